@@ -1,0 +1,51 @@
+#pragma once
+// The one key queue that pollKey, waitKey, pause and typed answers share.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "host/Host.h"
+
+namespace keltun {
+
+class Keyboard {
+ public:
+  // `beforeWait` brings the display up to date before any wait.
+  Keyboard(Host& host, std::function<void()> beforeWait);
+
+  // "" when no key is queued; 1 character, or 0 and the scan code for an
+  // extended key.
+  std::string pollKey();
+  // One character; for an extended key the character 0, and the scan code
+  // is held back for the next waitKey.
+  std::string waitKey();
+  // Waits n seconds, or until a key press that comes after the pause began.
+  // The key stays queued.
+  void pause(int seconds);
+
+  // The next queued key, waiting for one; for the line editor, which sees
+  // extended keys whole and never the held-back scan code.
+  KeyEvent nextKey();
+  // Drops every key typed ahead.
+  void discardTypeahead();
+
+  std::size_t queued() const { return queue_.size(); }
+
+  static Ticks pauseTicks(int seconds);
+
+ private:
+  void pump();
+  void waitFor(std::optional<Ticks> deadline);
+  KeyEvent take();
+
+  Host& host_;
+  std::function<void()> beforeWait_;
+  std::deque<KeyEvent> queue_;
+  std::optional<std::uint8_t> heldScan_;
+  std::uint64_t presses_ = 0;  // every press, bare modifiers included
+};
+
+}  // namespace keltun

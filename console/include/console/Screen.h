@@ -1,0 +1,73 @@
+#pragma once
+// The 80x25 teletype model: cells, cursor and colours, with the deferred wrap
+// at column 80, the fit rule for items, and scrolling of rows 1-24 only.
+//
+//   row  1 ┐
+//    ...   ├ scrolling region: a line break on row 24 (or 25) moves rows
+//   row 24 ┘ 2-24 up and blanks row 24
+//   row 25   never moves
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "host/Host.h"
+
+namespace keltun {
+
+class Screen {
+ public:
+  Screen() = default;
+
+  const Frame& frame() const { return frame_; }
+  int row() const { return row_; }
+  // 1-81; 81 means the row is full and a wrap is pending.
+  int column() const { return pendingWrap_ ? 81 : col_; }
+  bool wrapPending() const { return pendingWrap_; }
+  int foreground() const { return fg_; }
+  int background() const { return bg_; }
+  int border() const { return frame_.border; }
+  bool cursorVisible() const { return frame_.cursorVisible; }
+  std::uint8_t attribute() const;
+
+  void clear();
+  // Each value is optional. Fails with code 5 outside the ranges; a valid
+  // cursor-visible value is recorded before the row and column are checked.
+  void locate(std::optional<int> row, std::optional<int> col = std::nullopt,
+              std::optional<int> cursorVisible = std::nullopt);
+  void setColor(int fg, int bg, std::optional<int> border = std::nullopt);
+
+  // The character step: control codes act, everything else is a glyph.
+  void put(std::uint8_t c);
+  void lineBreak();
+  // One item of a write statement: the fit rule, then its characters.
+  void writeItem(std::string_view bytes);
+  // Characters one by one, with no fit rule (prompts, formatted fields).
+  void writeRaw(std::string_view bytes);
+  void tabTo(int n);
+  void skipSpaces(int n);
+
+  // The cursor while the line editor waits; hidden again afterwards.
+  void showEditCursor(bool on, CursorShape shape);
+
+  std::function<void()> onBell;
+  // Bumped on every change, so a host is only sent frames that differ.
+  std::uint64_t version() const { return version_; }
+
+ private:
+  void syncCursor();
+  void scroll();
+  Cell& cell(int r, int c) { return frame_.at(r, c); }
+
+  Frame frame_{};
+  int row_ = 1;
+  int col_ = 1;             // 1-80
+  bool pendingWrap_ = false;  // the row is full; the next glyph wraps first
+  int fg_ = 7;
+  int bg_ = 0;
+  bool programCursor_ = false;  // what locate asked for
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace keltun

@@ -1,0 +1,65 @@
+#include "console/Console.h"
+
+#include "console/Error.h"
+#include "console/NumberText.h"
+
+namespace keltun {
+
+std::string repeatChar(int n, int c) {
+  if (n < 0) throw BasicError(err::IllegalFunctionCall);
+  return std::string(static_cast<std::size_t>(n), static_cast<char>(c & 0xFF));
+}
+
+std::string spaces(int n) {
+  if (n < 0) throw BasicError(err::IllegalFunctionCall);
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+std::string charOf(int c) {
+  if (c < 0 || c > 255) throw BasicError(err::IllegalFunctionCall);
+  return std::string(1, static_cast<char>(c));
+}
+
+Statement& Statement::operator<<(std::string_view text) {
+  screen_.writeItem(text);
+  return *this;
+}
+
+Statement& Statement::operator<<(int integer) {
+  screen_.writeItem(numberText(integer));
+  return *this;
+}
+
+Statement& Statement::operator<<(float real) {
+  screen_.writeItem(numberText(real));
+  return *this;
+}
+
+Statement& Statement::operator<<(TabTo t) {
+  screen_.tabTo(t.column);
+  return *this;
+}
+
+Statement& Statement::operator<<(SkipSpaces s) {
+  screen_.skipSpaces(s.count);
+  return *this;
+}
+
+void Statement::operator<<(LineEnd) { screen_.lineBreak(); }
+
+Console::Console(Host& host) : host_(host), keyboard_(host, [this] { flush(); }) {
+  screen_.onBell = [this] { bell(); };
+}
+
+void Console::bell() {
+  flush();
+  host_.bell();
+}
+
+void Console::flush() {
+  if (screen_.version() == shown_) return;
+  shown_ = screen_.version();
+  host_.present(screen_.frame());
+}
+
+}  // namespace keltun

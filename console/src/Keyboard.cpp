@@ -1,0 +1,85 @@
+#include "console/Keyboard.h"
+
+#include <utility>
+
+namespace keltun {
+
+namespace {
+// A paste larger than this is cut; the rest would only be typed ahead.
+constexpr std::size_t kQueueLimit = 1 << 16;
+}  // namespace
+
+Keyboard::Keyboard(Host& host, std::function<void()> beforeWait)
+    : host_(host), beforeWait_(std::move(beforeWait)) {}
+
+Ticks Keyboard::pauseTicks(int seconds) {
+  if (seconds <= 0) return 0;
+  const int rem = seconds % 5;
+  return 18 * seconds + seconds / 5 + (rem == 3 || rem == 4 ? 1 : 0);
+}
+
+void Keyboard::pump() {
+  while (auto k = host_.takeKey()) {
+    ++presses_;
+    if (k->kind != KeyEvent::Kind::Bare && queue_.size() < kQueueLimit) queue_.push_back(*k);
+  }
+}
+
+void Keyboard::waitFor(std::optional<Ticks> deadline) {
+  if (beforeWait_) beforeWait_();
+  host_.wait(deadline);
+  pump();
+}
+
+KeyEvent Keyboard::take() {
+  KeyEvent k = queue_.front();
+  queue_.pop_front();
+  return k;
+}
+
+std::string Keyboard::pollKey() {
+  pump();
+  if (queue_.empty()) {
+    if (beforeWait_) beforeWait_();
+    host_.idle();
+    pump();
+    if (queue_.empty()) return "";
+  }
+  const KeyEvent k = take();
+  if (k.kind == KeyEvent::Kind::Extended) return std::string{'\0', static_cast<char>(k.code)};
+  return std::string(1, static_cast<char>(k.code));
+}
+
+std::string Keyboard::waitKey() {
+  if (heldScan_) {
+    const char scan = static_cast<char>(*heldScan_);
+    heldScan_.reset();
+    return std::string(1, scan);
+  }
+  const KeyEvent k = nextKey();
+  if (k.kind == KeyEvent::Kind::Extended) {
+    heldScan_ = k.code;
+    return std::string(1, '\0');
+  }
+  return std::string(1, static_cast<char>(k.code));
+}
+
+KeyEvent Keyboard::nextKey() {
+  pump();
+  while (queue_.empty()) waitFor(std::nullopt);
+  return take();
+}
+
+void Keyboard::pause(int seconds) {
+  pump();
+  const std::uint64_t before = presses_;
+  const Ticks deadline = host_.now() + pauseTicks(seconds);
+  while (presses_ == before && host_.now() < deadline) waitFor(deadline);
+}
+
+void Keyboard::discardTypeahead() {
+  pump();
+  queue_.clear();
+}
+
+}  // namespace keltun

@@ -1,0 +1,84 @@
+#pragma once
+// The seam between the console and whatever shows the screen and supplies
+// keys: a real terminal, or a scripted headless run for tests.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace keltun {
+
+inline constexpr int kRows = 25;
+inline constexpr int kCols = 80;
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;  // bits 0-3 fg, 4-6 bg, 7 blink
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+enum class CursorShape : std::uint8_t { Underline, HalfBlock };
+
+// Everything the display shows: the grid, the cursor and the border colour.
+struct Frame {
+  std::array<Cell, kRows * kCols> cells{};
+  int cursorRow = 1;  // 1-25
+  int cursorCol = 1;  // 1-80
+  bool cursorVisible = false;
+  CursorShape cursorShape = CursorShape::Underline;
+  std::uint8_t border = 0;
+
+  Cell& at(int row, int col) { return cells[static_cast<std::size_t>((row - 1) * kCols + (col - 1))]; }
+  const Cell& at(int row, int col) const {
+    return cells[static_cast<std::size_t>((row - 1) * kCols + (col - 1))];
+  }
+  friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+// One key press as the PC keyboard would report it.
+struct KeyEvent {
+  enum class Kind : std::uint8_t {
+    Char,      // code is the character code 1-255
+    Extended,  // code is the scan code; the character code is 0
+    Bare,      // a press with no code (a modifier alone): ends a pause only
+  };
+  Kind kind = Kind::Char;
+  std::uint8_t code = 0;
+
+  static KeyEvent ch(std::uint8_t c) { return {Kind::Char, c}; }
+  static KeyEvent ext(std::uint8_t scan) { return {Kind::Extended, scan}; }
+  static KeyEvent bare() { return {Kind::Bare, 0}; }
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// Clock ticks: the PC timer's 18.2 per second.
+using Ticks = std::int64_t;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Shows the frame. Called before every wait, so the display is current
+  // whenever the program pauses for time or keys.
+  virtual void present(const Frame& frame) = 0;
+  virtual void bell() = 0;
+
+  // The next key press that has arrived, without waiting.
+  virtual std::optional<KeyEvent> takeKey() = 0;
+
+  virtual Ticks now() = 0;
+
+  // Returns when a key has arrived or the deadline has passed. Without a
+  // deadline it returns only once a key has arrived.
+  virtual void wait(std::optional<Ticks> deadline) = 0;
+
+  // The program spins on pollKey with nothing else to do; the host may wait
+  // for input for as long as it likes.
+  virtual void idle() { wait(std::nullopt); }
+
+  // Whether standard input and output are both the console (the error report
+  // asks for a key only then).
+  virtual bool interactive() const { return true; }
+};
+
+}  // namespace keltun

@@ -1,0 +1,105 @@
+#include "host/HeadlessHost.h"
+
+#include <algorithm>
+
+#include "host/cp437.h"
+
+namespace keltun {
+
+HeadlessHost& HeadlessHost::press(KeyEvent key, When when, Ticks t) {
+  script_.push_back({when, t, key});
+  return *this;
+}
+
+HeadlessHost& HeadlessHost::type(std::string_view cp437, When when, Ticks t) {
+  for (char c : cp437) {
+    press(KeyEvent::ch(static_cast<std::uint8_t>(c)), when, t);
+    // Later characters of one call follow the first straight away.
+    if (when == When::At) {
+      when = When::After;
+      t = 0;
+    }
+  }
+  return *this;
+}
+
+HeadlessHost& HeadlessHost::typeUtf8(std::string_view utf8, When when, Ticks t) {
+  std::string bytes;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
+    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (std::size_t k = 1; k < len && i + k < utf8.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    const int code = cp437::codeOf(cp);
+    bytes.push_back(static_cast<char>(code < 0 ? '?' : code));
+    i += len;
+  }
+  return type(bytes, when, t);
+}
+
+void HeadlessHost::present(const Frame& frame) {
+  frame_ = frame;
+  ++presents_;
+}
+
+void HeadlessHost::settleHead(bool idling) {
+  if (script_.empty() || headArrival_) return;
+  const Entry& e = script_.front();
+  switch (e.when) {
+    case When::At:
+      headArrival_ = e.t;
+      break;
+    case When::After:
+      headArrival_ = lastArrival_ + e.t;
+      break;
+    case When::OnIdle:
+      if (idling) headArrival_ = now_;
+      break;
+  }
+}
+
+std::optional<KeyEvent> HeadlessHost::takeKey() {
+  settleHead(false);
+  if (!headArrival_ || *headArrival_ > now_) return std::nullopt;
+  KeyEvent k = script_.front().key;
+  script_.pop_front();
+  lastArrival_ = std::max(*headArrival_, lastArrival_);
+  headArrival_.reset();
+  return k;
+}
+
+void HeadlessHost::wait(std::optional<Ticks> deadline) {
+  settleHead(!deadline.has_value());
+  if (headArrival_) {
+    const Ticks arrive = std::max(*headArrival_, now_);
+    now_ = deadline ? std::min(*deadline, arrive) : arrive;
+    return;
+  }
+  if (!deadline) throw ScriptEnded{};
+  now_ = std::max(now_, *deadline);
+}
+
+void HeadlessHost::idle() {
+  settleHead(true);
+  if (!headArrival_) throw ScriptEnded{};
+  // A spinning poll loop costs one virtual tick per pass.
+  if (*headArrival_ > now_) ++now_;
+}
+
+std::string HeadlessHost::row(int r) const {
+  std::string out;
+  for (int c = 1; c <= kCols; ++c) cp437::appendUtf8(out, frame_.at(r, c).ch);
+  return out;
+}
+
+std::string HeadlessHost::text() const {
+  std::string out;
+  for (int r = 1; r <= kRows; ++r) {
+    out += row(r);
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace keltun

@@ -1,0 +1,26 @@
+// KELTUN: takes over the terminal, runs the program, gives the terminal back.
+
+#include <cstdio>
+#include <string>
+
+#include "console/Console.h"
+#include "host/TerminalHost.h"
+#include "saving/CodeFile.h"
+#include "shell/Shell.h"
+
+int main() {
+  std::string whyNot;
+  auto host = keltun::TerminalHost::open(whyNot);
+  if (!host) {
+    std::fprintf(stderr, "keltun: %s\n", whyNot.c_str());
+    return 1;
+  }
+  int status = 1;
+  {
+    keltun::Console con(*host);
+    keltun::CodeFile file;
+    status = keltun::runProgram(con, file);
+  }
+  host->restore();
+  return status;
+}

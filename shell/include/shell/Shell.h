@@ -1,0 +1,27 @@
+#pragma once
+// The program: the title sequence, then one loop over the screen to run
+// next until the closing screen ends the run.
+
+#include "console/Console.h"
+#include "console/Error.h"
+#include "saving/CodeFile.h"
+#include "shell/Next.h"
+
+namespace keltun {
+
+void TitleSequence(Console& con);
+Next MainMenu(Console& con);
+Next ExitScreen(Console& con);
+
+// Runs one screen and returns the next.
+Next runScreen(Next screen, Console& con, CodeFile& file);
+
+// The whole run; returns the exit status. An error that the trap does not
+// survive is reported here.
+int runProgram(Console& con, CodeFile& file);
+
+// The fatal report at the cursor (or on standard output when that is not
+// the terminal), then the key wait when interactive. Returns the exit status.
+int reportError(Console& con, const BasicError& error);
+
+}  // namespace keltun
