@@ -34,9 +34,16 @@ class HeadlessHost : public Host {
   Ticks now() override { return now_; }
   void wait(std::optional<Ticks> deadline) override;
   void idle() override;
-  bool interactive() const override { return interactive_; }
+  bool inputRedirected() const override { return inputRedirected_; }
+  bool outputRedirected() const override { return outputRedirected_; }
+  void writeOutput(std::string_view text) override { output_ += text; }
 
-  void setInteractive(bool on) { interactive_ = on; }
+  void setRedirected(bool input, bool output) {
+    inputRedirected_ = input;
+    outputRedirected_ = output;
+  }
+  // What was written to standard output instead of the screen.
+  const std::string& output() const { return output_; }
   const Frame& frame() const { return frame_; }
   int bells() const { return bells_; }
   int presents() const { return presents_; }
@@ -66,7 +73,9 @@ class HeadlessHost : public Host {
   Frame frame_{};
   int bells_ = 0;
   int presents_ = 0;
-  bool interactive_ = true;
+  bool inputRedirected_ = false;
+  bool outputRedirected_ = false;
+  std::string output_;
 };
 
 }  // namespace keltun

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace keltun {
 
@@ -76,9 +77,12 @@ class Host {
   // for input for as long as it likes.
   virtual void idle() { wait(std::nullopt); }
 
-  // Whether standard input and output are both the console (the error report
-  // asks for a key only then).
-  virtual bool interactive() const { return true; }
+  // Whether keyboard input and screen output are redirected away from the
+  // console. The error report asks for a key only when neither is.
+  virtual bool inputRedirected() const { return false; }
+  virtual bool outputRedirected() const { return false; }
+  // Plain text for standard output when that is not the screen.
+  virtual void writeOutput(std::string_view text) = 0;
 };
 
 }  // namespace keltun
