@@ -1,9 +1,18 @@
 # Thin wrapper around CMake. `make run` builds and starts KELTUN; `make test`
-# builds and runs every test.
+# builds and runs every test, then the unit tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, then each fuzzer for FUZZ_SECONDS.
 BUILD ?= build
+SAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test deps clean
+# Any sanitizer report fails the run. Leaks are checked only where
+# LeakSanitizer can run at all (not under ptrace, as in some containers).
+SAN_OPTIONS = ASAN_OPTIONS=halt_on_error=1:detect_leaks=$$leaks:check_initialization_order=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+.PHONY: all build run test test-sanitize test-fuzz deps clean
 
 all: build
 
@@ -21,6 +30,29 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-sanitize
+	@$(MAKE) --no-print-directory test-fuzz
+
+# The end-to-end tests drive the plain binary and do not run twice.
+test-sanitize: | deps
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTUN_SANITIZE=ON -DKELTUN_BENCH=OFF
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && leaks=0; ASAN_OPTIONS=detect_leaks=1 tests/keltun_tests --gtest_filter=- >/dev/null 2>&1 && leaks=1; \
+	  echo "LeakSanitizer: $$leaks"; $(SAN_OPTIONS) ctest --output-on-failure -j $(JOBS) -E '^e2e[.]'
+
+# Only where clang's libFuzzer is installed; scripts/deps.sh installs it.
+test-fuzz: | deps
+	@probe=$$(mktemp -d); \
+	echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' >$$probe/p.cpp; \
+	if clang++ -fsanitize=fuzzer $$probe/p.cpp -o $$probe/p 2>/dev/null; then rm -rf $$probe; else \
+	  rm -rf $$probe; echo "clang's libFuzzer is not installed: fuzzing skipped"; exit 0; fi; \
+	set -e; \
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKELTUN_FUZZ=ON -DKELTUN_TESTS=OFF -DKELTUN_BENCH=OFF -DKELTUN_FUZZ_SECONDS=$(FUZZ_SECONDS); \
+	cmake --build $(FUZZ_BUILD) -j $(JOBS); \
+	cd $(FUZZ_BUILD); leaks=0; ASAN_OPTIONS=detect_leaks=1 fuzz/fuzz_entry -runs=0 >/dev/null 2>&1 && leaks=1; \
+	$(SAN_OPTIONS) ctest --output-on-failure -j $(JOBS) -R '^fuzz[.]'; \
+	for log in fuzz/logs/*.log; do echo "$$(basename $$log .log): $$(grep -h '^stat::number_of_executed_units' $$log)"; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,42 @@
+// Entries as typed, read as the item lists the prompts ask for.
+
+#include <array>
+#include <string_view>
+
+#include "Check.h"
+#include "Targets.h"
+#include "console/Entry.h"
+
+namespace keltun::fuzz {
+
+namespace {
+using K = ItemKind;
+constexpr std::array<std::array<K, 2>, 12> kLists{{
+    {K::Integer}, {K::Integer, K::Integer}, {K::Real}, {K::Text},  // what the program asks for
+    {K::Integer, K::Real}, {K::Integer, K::Text}, {K::Real, K::Integer}, {K::Real, K::Real},
+    {K::Real, K::Text}, {K::Text, K::Integer}, {K::Text, K::Real}, {K::Text, K::Text},
+}};
+}  // namespace
+
+int entry(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t pick = data[0] % kLists.size();
+  const std::span<const ItemKind> items(kLists[pick].data(), pick < 4 && pick != 1 ? 1 : 2);
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  const EntryResult got = parseEntry(text, items);
+  if (const auto* values = std::get_if<std::vector<InputItem>>(&got)) {
+    KELTUN_FUZZ_CHECK(values->size() == items.size(), "one value per item");
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      const InputItem& v = (*values)[k];
+      KELTUN_FUZZ_CHECK(v.index() == static_cast<std::size_t>(items[k]), "value of the item's kind");
+      if (const auto* s = std::get_if<std::string>(&v))
+        KELTUN_FUZZ_CHECK(s->size() <= text.size(), "a text item comes from the entry");
+    }
+  }
+  // The same entry always reads the same way.
+  KELTUN_FUZZ_CHECK(parseEntry(text, items) == got, "parsing is repeatable");
+  return 0;
+}
+
+}  // namespace keltun::fuzz

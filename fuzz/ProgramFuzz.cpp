@@ -1,0 +1,176 @@
+// The whole program on a key stream with arrival ticks.
+//
+// Input: byte 0 sets the redirection of input (bit 0) and output (bit 1);
+// then each byte is a key press, arriving as soon as the program waits for a
+// key, except
+//   0x00      a bare press (a modifier alone)
+//   0xFE s    the extended key with scan code s
+//   0xFF d    the next key arrives d ticks after the one before it, so it can
+//             land in the middle of a pause
+//
+// Checks: no crash; no hang (every host call either takes a key or moves the
+// virtual clock, within a bound); the stack stays as deep as one screen
+// needs, however far the keys navigate; TESTBOX.BAS, whenever it exists,
+// is a whole file and no temporary file is left beside it.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "Check.h"
+#include "Targets.h"
+#include "console/Console.h"
+#include "host/HeadlessHost.h"
+#include "saving/CodeFile.h"
+#include "shell/Shell.h"
+
+namespace keltun::fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Longer inputs only repeat what shorter ones do, more slowly.
+constexpr std::size_t kMaxInput = 4096;
+// Host calls in a row that neither take a key nor move the clock.
+constexpr int kMaxStall = 100000;
+// Virtual time with no key taken: ten minutes is far beyond any pause.
+constexpr Ticks kMaxQuiet = 18 * 600;
+// One screen, its typed input and its error report fit in far less.
+constexpr std::uintptr_t kMaxStack = 128 * 1024;
+
+std::uintptr_t stackHere() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
+
+// A headless host that watches the program's progress and stack.
+class Watchdog : public HeadlessHost {
+ public:
+  explicit Watchdog(std::uintptr_t base) : base_(base) {}
+
+  void present(const Frame& frame) override {
+    observe(false);
+    HeadlessHost::present(frame);
+  }
+  void bell() override {
+    observe(false);
+    HeadlessHost::bell();
+  }
+  std::optional<KeyEvent> takeKey() override {
+    auto k = HeadlessHost::takeKey();
+    observe(k.has_value());
+    return k;
+  }
+  void wait(std::optional<Ticks> deadline) override {
+    HeadlessHost::wait(deadline);
+    observe(false);
+  }
+  void idle() override {
+    HeadlessHost::idle();
+    observe(false);
+  }
+
+  std::uintptr_t deepest() const { return deepest_; }
+
+ private:
+  // Marked noinline so that its own frame sits below its caller's.
+  [[gnu::noinline]] void observe(bool tookKey) {
+    deepest_ = std::max(deepest_, base_ - stackHere());
+    KELTUN_FUZZ_CHECK(base_ - stackHere() < kMaxStack, "the stack grows with navigation");
+    if (tookKey) lastKeyAt_ = now();
+    if (tookKey || now() != lastNow_) {
+      stall_ = 0;
+    } else {
+      KELTUN_FUZZ_CHECK(++stall_ < kMaxStall, "busy without taking a key or moving the clock");
+    }
+    lastNow_ = now();
+    KELTUN_FUZZ_CHECK(now() - lastKeyAt_ < kMaxQuiet, "waits forever without reading a key");
+  }
+
+  std::uintptr_t base_;
+  std::uintptr_t deepest_ = 0;
+  Ticks lastNow_ = 0;
+  Ticks lastKeyAt_ = 0;
+  int stall_ = 0;
+};
+
+void script(HeadlessHost& host, const std::uint8_t* data, std::size_t size) {
+  auto when = HeadlessHost::When::OnIdle;
+  Ticks delay = 0;
+  auto press = [&](KeyEvent k) {
+    host.press(k, when, delay);
+    when = HeadlessHost::When::OnIdle;
+    delay = 0;
+  };
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint8_t b = data[i];
+    const std::uint8_t arg = i + 1 < size ? data[i + 1] : 0;
+    switch (b) {
+      case 0x00: press(KeyEvent::bare()); break;
+      case 0xFE:
+        press(KeyEvent::ext(arg));
+        ++i;
+        break;
+      case 0xFF:
+        when = HeadlessHost::When::After;
+        delay = arg;
+        ++i;
+        break;
+      default: press(KeyEvent::ch(b)); break;
+    }
+  }
+}
+
+// One directory for the whole fuzzing process, removed at its end.
+const fs::path& workDir() {
+  static const fs::path dir = [] {
+    std::string templ = (fs::temp_directory_path() / "keltun-fuzz-XXXXXX").string();
+    KELTUN_FUZZ_CHECK(mkdtemp(templ.data()) != nullptr, "a temporary directory");
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(workDir(), ec);
+    });
+    return fs::path(templ);
+  }();
+  return dir;
+}
+
+void checkFiles(const fs::path& dir) {
+  for (const auto& e : fs::directory_iterator(dir)) {
+    KELTUN_FUZZ_CHECK(e.path().filename() == CodeFile::kName, "nothing but TESTBOX.BAS is left behind");
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    KELTUN_FUZZ_CHECK(bytes.rfind("CLS\r\n", 0) == 0, "TESTBOX.BAS starts with CLS");
+    KELTUN_FUZZ_CHECK(bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0,
+                      "TESTBOX.BAS ends with a whole line");
+  }
+}
+
+[[gnu::noinline]] void run(Watchdog& host, const fs::path& dir) {
+  Console con(host);
+  CodeFile file(dir);
+  try {
+    const int status = runProgram(con, file);
+    KELTUN_FUZZ_CHECK(status == 0 || status == 1, "exit status 0 or 1");
+  } catch (const HeadlessHost::ScriptEnded&) {
+  }
+}
+
+}  // namespace
+
+int program(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  size = std::min(size, kMaxInput);
+  Watchdog host(stackHere());
+  host.setRedirected(data[0] & 1, data[0] & 2);
+  script(host, data + 1, size - 1);
+  run(host, workDir());
+  checkFiles(workDir());
+  return 0;
+}
+
+}  // namespace keltun::fuzz
