@@ -48,9 +48,9 @@ TEST_F(TourTest, SampleCellsOfBothPages) {
     int page, row, col;
     std::string text;
   } cells[] = {
-      {1, 3, 5, " 32 "},   {1, 4, 5, "   "},       {1, 9, 9, " 65 "},    {1, 10, 9, " A "},
-      {1, 18, 65, "127"},  {1, 19, 66, cp("⌂")},   {2, 2, 4, " 128 "},   {2, 3, 4, cp(" Ç ")},
-      {2, 17, 49, "219"},  {2, 18, 48, cp(" █ ")}, {2, 23, 65, "255"},   {2, 24, 64, " \xFF "},
+      {1, 3, 5, " 32 "},     {1, 4, 5, "   "},       {1, 9, 9, " 65 "},  {1, 10, 9, " A "},
+      {1, 18, 65, "127"},    {1, 19, 66, cp("⌂")},   {2, 2, 4, " 128 "}, {2, 3, 4, cp(" Ç ")},
+      {2, 17, 49, "219"},    {2, 18, 48, cp(" █ ")}, {2, 23, 65, "255"}, {2, 24, 64, " \xFF "},
       {1, 3, 4, "  32  33"},
   };
   for (const auto& c : cells) {
@@ -96,8 +96,8 @@ TEST_F(TourTest, AnyKeyWithACodeLeavesTheFirstPage) {
     KeyEvent key;
     bool leaves;
   } cases[] = {
-      {"letter", KeyEvent::ch('q'), true}, {"Enter", KeyEvent::ch(13), true},
-      {"F1", KeyEvent::ext(59), true},     {"Up", KeyEvent::ext(72), true},
+      {"letter", KeyEvent::ch('q'), true},      {"Enter", KeyEvent::ch(13), true},
+      {"F1", KeyEvent::ext(59), true},          {"Up", KeyEvent::ext(72), true},
       {"Shift alone", KeyEvent::bare(), false},
   };
   for (auto k : cases) {

@@ -48,15 +48,15 @@ class ZoomTest : public Harness {
 TEST_F(ZoomTest, FramesPromptAndResultOf219) {
   EXPECT_EQ(tour("z219\r"), Next::End);
   EXPECT_EQ(bytesAt(f(), 6, 20, 22), cp("  ╔" + rep(18, "═") + "╗"));
-  EXPECT_EQ(bytesAt(f(), 7, 8, 46), cp("  ╔" + rep(9, "═") + "╔═╝" + rep(18, " ") + "╚═╗" + rep(9, "═") + "╗"));
-  EXPECT_EQ(bytesAt(f(), 8, 8, 48),
-            cp("╔═╝" + rep(9, " ") + "║" + rep(3, " ") + " 219  = █  █  █" + rep(4, " ") + "║" + rep(9, " ") +
-               "╚═╗"));
-  EXPECT_EQ(bytesAt(f(), 9, 8, 48),
-            cp("║ PICK ASCII║" + rep(22, " ") + "║LOOK? 219  ║"));
+  EXPECT_EQ(bytesAt(f(), 7, 8, 46),
+            cp("  ╔" + rep(9, "═") + "╔═╝" + rep(18, " ") + "╚═╗" + rep(9, "═") + "╗"));
+  EXPECT_EQ(bytesAt(f(), 8, 8, 48), cp("╔═╝" + rep(9, " ") + "║" + rep(3, " ") + " 219  = █  █  █" +
+                                       rep(4, " ") + "║" + rep(9, " ") + "╚═╗"));
+  EXPECT_EQ(bytesAt(f(), 9, 8, 48), cp("║ PICK ASCII║" + rep(22, " ") + "║LOOK? 219  ║"));
   EXPECT_EQ(bytesAt(f(), 10, 8, 48),
             cp("╚═╗" + rep(9, " ") + "║    M or m for menu   ║" + rep(9, " ") + "╔═╝"));
-  EXPECT_EQ(bytesAt(f(), 11, 8, 46), cp("  ╚" + rep(9, "═") + "╚═╗" + rep(18, " ") + "╔═╝" + rep(9, "═") + "╝"));
+  EXPECT_EQ(bytesAt(f(), 11, 8, 46),
+            cp("  ╚" + rep(9, "═") + "╚═╗" + rep(18, " ") + "╔═╝" + rep(9, "═") + "╝"));
   EXPECT_EQ(bytesAt(f(), 12, 20, 22), cp("  ╚" + rep(18, "═") + "╝"));
 
   // The tour left bright white; only the reminder is yellow, and the close-up
@@ -138,9 +138,7 @@ TEST_F(ZoomTest, SecondCloseUpIsDrawnInLightGreen) {
   EXPECT_EQ(fgAt(10, 25), 14);
 }
 
-TEST_F(ZoomTest, TourGoesOnAfterACloseUp) {
-  EXPECT_EQ(tour("z65\rxM"), Next::MainMenu);
-}
+TEST_F(ZoomTest, TourGoesOnAfterACloseUp) { EXPECT_EQ(tour("z65\rxM"), Next::MainMenu); }
 
 }  // namespace
 }  // namespace keltun

@@ -37,7 +37,8 @@ const std::string kMenuRows[] = {
     "║" + rep(78, " ") + "║",
     "║" + rep(13, " ") + "A }  ASCII TOUR" + rep(15, " ") + "D }  SPECIAL BOXES" + rep(17, " ") + "║",
     "║" + rep(78, " ") + "║",
-    "║" + rep(13, " ") + "B }  FULL SCREEN BOXES" + rep(8, " ") + "E }  ROLL YOUR OWN BOX" + rep(13, " ") + "║",
+    "║" + rep(13, " ") + "B }  FULL SCREEN BOXES" + rep(8, " ") + "E }  ROLL YOUR OWN BOX" + rep(13, " ") +
+        "║",
     "║" + rep(78, " ") + "║",
     "║" + rep(13, " ") + "C }  LOCATED BOXES" + rep(12, " ") + "F }  EXIT VORPA" + rep(20, " ") + "║",
     "║" + rep(78, " ") + "║",
@@ -89,10 +90,10 @@ TEST_F(MenuTest, EachLetterInEitherCaseStartsItsScreen) {
     const char* key;
     Next next;
   } cases[] = {
-      {"A", Next::AsciiTour},         {"a", Next::AsciiTour},       {"B", Next::FullScreenBox},
-      {"b", Next::FullScreenBox},     {"C", Next::LocatedBox},      {"c", Next::LocatedBox},
+      {"A", Next::AsciiTour},         {"a", Next::AsciiTour},         {"B", Next::FullScreenBox},
+      {"b", Next::FullScreenBox},     {"C", Next::LocatedBox},        {"c", Next::LocatedBox},
       {"D", Next::SpecialBoxGallery}, {"d", Next::SpecialBoxGallery}, {"E", Next::RollYourOwnMenu},
-      {"e", Next::RollYourOwnMenu},   {"F", Next::ExitScreen},      {"f", Next::ExitScreen},
+      {"e", Next::RollYourOwnMenu},   {"F", Next::ExitScreen},        {"f", Next::ExitScreen},
   };
   for (auto k : cases) {
     host.type(k.key);
@@ -112,10 +113,10 @@ TEST_F(MenuTest, OtherKeysShowTheWrongKeyMessageForTwoSeconds) {
     const char* name;
     KeyEvent key;
   } cases[] = {
-      {"digit", KeyEvent::ch('5')},  {"space", KeyEvent::ch(' ')},   {"Enter", KeyEvent::ch(13)},
-      {"Esc", KeyEvent::ch(27)},     {"punctuation", KeyEvent::ch('?')}, {"G", KeyEvent::ch('G')},
-      {"z", KeyEvent::ch('z')},      {"F1", KeyEvent::ext(59)},      {"Up", KeyEvent::ext(72)},
-      {"Alt+A", KeyEvent::ext(30)},  {"code 0xC1", KeyEvent::ch(0xC1)},
+      {"digit", KeyEvent::ch('5')}, {"space", KeyEvent::ch(' ')},       {"Enter", KeyEvent::ch(13)},
+      {"Esc", KeyEvent::ch(27)},    {"punctuation", KeyEvent::ch('?')}, {"G", KeyEvent::ch('G')},
+      {"z", KeyEvent::ch('z')},     {"F1", KeyEvent::ext(59)},          {"Up", KeyEvent::ext(72)},
+      {"Alt+A", KeyEvent::ext(30)}, {"code 0xC1", KeyEvent::ch(0xC1)},
   };
   for (auto k : cases) {
     RecordingHost h;

@@ -24,6 +24,7 @@ constexpr std::array<std::string_view, 5> kPromptFrame = {
 };
 
 // Rows 6-12 from column 20.
+// clang-format off
 constexpr std::array<std::string_view, 7> kResultFrame = {
     "  ╔══════════════════╗"_cp,
     "╔═╝                  ╚═╗"_cp,
@@ -33,6 +34,7 @@ constexpr std::array<std::string_view, 7> kResultFrame = {
     "╚═╗                  ╔═╝"_cp,
     "  ╚══════════════════╝"_cp,
 };
+// clang-format on
 
 constexpr std::string_view kQuestion = "PICK ASCII CHARACTER FOR CLOSE-UP LOOK";
 constexpr std::string_view kReminder = "M or m for menu";
@@ -57,8 +59,8 @@ void CharacterZoom(Console& con, ErrorTrap& trap) {
     // are on the screen: a code outside 0-255 leaves just those, and one
     // outside the integers raises Overflow at the same point.
     const auto glyph = [n] { return charOf(toInteger(n)); };
-    con.print() << n << " = " << glyph() << SkipSpaces{2} << "" << glyph() << SkipSpaces{2} << ""
-                << glyph() << lineEnd;
+    con.print() << n << " = " << glyph() << SkipSpaces{2} << "" << glyph() << SkipSpaces{2} << "" << glyph()
+                << lineEnd;
   });
 
   con.locate(10, 25);

@@ -41,6 +41,7 @@ constexpr std::array<std::string_view, 23> kLetters = {
     "                                           ▌▌▌         ▌▌▌▌▌▌▌   ▌▌▌       ▌▌▌  "_cp,
 };
 
+// clang-format off
 constexpr std::array<std::string_view, 5> kVerse = {
     "                                         ",
     "     For God so loved the world that He  ",
@@ -48,6 +49,7 @@ constexpr std::array<std::string_view, 5> kVerse = {
     "                        John 3:16        ",
     "                                         ",
 };
+// clang-format on
 
 // The maker's name in dots of "{}", then its address from column 29. The
 // lines are of different lengths on purpose: only what is written turns red.
