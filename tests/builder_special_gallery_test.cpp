@@ -118,12 +118,20 @@ TEST_F(GalleryTest, OtherKeysShowTheWrongKeyMessage) {
     const char* name;
     KeyEvent key;
   } cases[] = {
-      {"digit", KeyEvent::ch('1')},   {"space", KeyEvent::ch(' ')},       {"Enter", KeyEvent::ch(13)},
-      {"Esc", KeyEvent::ch(27)},      {"punctuation", KeyEvent::ch('?')}, {"M", KeyEvent::ch('M')},
-      {"z", KeyEvent::ch('z')},       {"code 0xE1", KeyEvent::ch(0xE1)},  {"F1", KeyEvent::ext(59)},
+      {"digit", KeyEvent::ch('1')},
+      {"space", KeyEvent::ch(' ')},
+      {"Enter", KeyEvent::ch(13)},
+      {"Esc", KeyEvent::ch(27)},
+      {"punctuation", KeyEvent::ch('?')},
+      {"M", KeyEvent::ch('M')},
+      {"z", KeyEvent::ch('z')},
+      {"code 0xE1", KeyEvent::ch(0xE1)},
+      {"F1", KeyEvent::ext(59)},
       {"Up", KeyEvent::ext(72)},
       // Scan codes that equal the codes of A, D and Q are still extended keys.
-      {"F7", KeyEvent::ext(65)},      {"F10", KeyEvent::ext(68)},         {"PgDn", KeyEvent::ext(81)},
+      {"F7", KeyEvent::ext(65)},
+      {"F10", KeyEvent::ext(68)},
+      {"PgDn", KeyEvent::ext(81)},
   };
   for (auto k : cases) {
     RecordingHost h;

@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::string_view q = "\"";
 
+// One saved line per row, as in the file.
+// clang-format off
+
 // A: a double-line frame around the whole screen.
 constexpr Write kDrawA[] = {
     line(text("╔"_cp), run(78, "═"_cp), text("╗"_cp)),
@@ -200,6 +203,8 @@ constexpr SavedLine kSaveL[] = {
     saved("LOCATE 22, 6: PRINT", q, "╔"_cp, q, "STRING$(68, 205)", q, "╗"_cp, q),
     saved("LOCATE 23, 1: PRINT", q, "╚════╝"_cp, q, "SPACE$(68)", q, "╚════╝"_cp, q),
 };
+
+// clang-format on
 
 constexpr Design kDesigns[] = {
     {kDrawA, kSaveA}, {kDrawB, kSaveB}, {kDrawC, kSaveC}, {kDrawD, kSaveD},
