@@ -15,7 +15,7 @@ using testing::Harness;
 using When = HeadlessHost::When;
 
 constexpr KeyEvent kLeft = KeyEvent::ext(75), kRight = KeyEvent::ext(77), kHome = KeyEvent::ext(71),
-                   kEnd = KeyEvent::ext(79), kIns = KeyEvent::ext(82), kDel = KeyEvent::ext(83),
+                   kIns = KeyEvent::ext(82), kDel = KeyEvent::ext(83),
                    kCtrlLeft = KeyEvent::ext(115), kCtrlRight = KeyEvent::ext(116),
                    kCtrlEnd = KeyEvent::ext(117), kUp = KeyEvent::ext(72), kF1 = KeyEvent::ext(59);
 
