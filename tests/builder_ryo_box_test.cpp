@@ -76,7 +76,8 @@ Screen25 frameOf(const std::string& pattern) {
   const int n = static_cast<int>(pattern.size());
   Screen25 s;
   s.emplace_back(1, times(80 / n, pattern));
-  for (int r = 2; r <= 22; ++r) s.emplace_back(r, pattern + std::string(static_cast<std::size_t>(80 - 2 * n), ' ') + pattern);
+  for (int r = 2; r <= 22; ++r)
+    s.emplace_back(r, pattern + std::string(static_cast<std::size_t>(80 - 2 * n), ' ') + pattern);
   s.emplace_back(23, times(80 / n, pattern));
   return s;
 }
@@ -115,8 +116,8 @@ const std::vector<Member>& members() {
        cp("█▓"),
        k7s,
        {"style$ = CHR$( 219 ) + CHR$( 178 ) ", "FOR roller = 1 TO 40", "PRINT style$;", "NEXT",
-        "FOR side = 1 TO 21", "PRINT style$; SPACE$(76); style$", "NEXT", "FOR low = 1 TO 40", "PRINT style$;",
-        "NEXT"},
+        "FOR side = 1 TO 21", "PRINT style$; SPACE$(76); style$", "NEXT", "FOR low = 1 TO 40",
+        "PRINT style$;", "NEXT"},
        k2s},
       {"4 characters",
        4,
@@ -129,9 +130,9 @@ const std::vector<Member>& members() {
         {16, layout({{20, "BORDER SELECTION = █▓▒░"}})}},
        cp("█▓▒░"),
        k7s,
-       {"style$ = CHR$( 219 ) + CHR$( 178 ) + CHR$( 177 ) + CHR$( 176 )", "FOR roller = 1 TO 20", "PRINT style$;",
-        "NEXT", "FOR side = 1 TO 21", "PRINT style$; SPACE$(72); style$", "NEXT", "FOR low = 1 TO 20",
-        "PRINT style$;", "NEXT"},
+       {"style$ = CHR$( 219 ) + CHR$( 178 ) + CHR$( 177 ) + CHR$( 176 )", "FOR roller = 1 TO 20",
+        "PRINT style$;", "NEXT", "FOR side = 1 TO 21", "PRINT style$; SPACE$(72); style$", "NEXT",
+        "FOR low = 1 TO 20", "PRINT style$;", "NEXT"},
        k3s},
       // Halves go to the even neighbour: 65.5 and 66.5 are both "B".
       {"8 characters",
@@ -151,8 +152,8 @@ const std::vector<Member>& members() {
        k10s,
        {"style$ = CHR$( 65.5 ) + CHR$( 66.5 ) + CHR$( 254.5 ) + CHR$( 42 ) + CHR$( 223 ) + CHR$( 214 ) + "
         "CHR$( 223 ) + CHR$( 36 )",
-        "FOR roller = 1 TO 10", "PRINT style$;", "NEXT", "FOR side = 1 TO 21", "PRINT style$; SPACE$(64); style$",
-        "NEXT", "FOR low = 1 TO 10", "PRINT style$;", "NEXT"},
+        "FOR roller = 1 TO 10", "PRINT style$;", "NEXT", "FOR side = 1 TO 21",
+        "PRINT style$; SPACE$(64); style$", "NEXT", "FOR low = 1 TO 10", "PRINT style$;", "NEXT"},
        k3s},
       // The last prompt stands on row 22: its rejected entry puts "Redo from
       // start" on row 24, and that line end and the retry's scroll the screen
@@ -176,8 +177,8 @@ const std::vector<Member>& members() {
        k10s,
        {"style$ = CHR$( 205 ) + CHR$( 205 ) + CHR$( 219 ) + CHR$( 219 ) + CHR$( 205 ) + CHR$( 205 ) + "
         "CHR$( 219 ) + CHR$( 219 ) + CHR$( 205 ) + CHR$( 205 )",
-        "FOR roller = 1 TO 8", "PRINT style$;", "NEXT", "FOR side = 1 TO 21", "PRINT style$; SPACE$(60); style$",
-        "NEXT", "FOR low = 1 TO 8", "PRINT style$;", "NEXT"},
+        "FOR roller = 1 TO 8", "PRINT style$;", "NEXT", "FOR side = 1 TO 21",
+        "PRINT style$; SPACE$(60); style$", "NEXT", "FOR low = 1 TO 8", "PRINT style$;", "NEXT"},
        k3s},
   };
   return m;
@@ -265,7 +266,8 @@ struct IllegalCase {
   std::string savedFirst;
 };
 const std::vector<IllegalCase> kIllegal = {
-    {"255.5 rounds to 256", 2, "65\r255.5\r", "BORDER SELECTION =  A", "style$ = CHR$( 65 ) + CHR$( 255.5 ) "},
+    {"255.5 rounds to 256", 2, "65\r255.5\r", "BORDER SELECTION =  A",
+     "style$ = CHR$( 65 ) + CHR$( 255.5 ) "},
     {"negative first", 2, "-1\r65\r", "BORDER SELECTION =  ", "style$ = CHR$(-1 ) + CHR$( 65 ) "},
     {"lowest integer", 2, "-32768.4\r65\r", "BORDER SELECTION =  ", "style$ = CHR$(-32768.4 ) + CHR$( 65 ) "},
     {"third of four", 4, "65\r66\r300\r67\r", "BORDER SELECTION = AB",
@@ -324,9 +326,10 @@ TEST(RollYourOwnBox, CarriageReturnInThePattern) {
 
   // The selection line's 13 and its own line end scroll once.
   Screen25 prompts = {{1, layout({{10, kTitle10}})}, {22, layout({{20, "BORDER SELECTION  = ABCDEFGHI"}})}};
-  const char* const texts[] = {"1ST CHARACTER  65", "2ND CHARACTER  66", "3RD CHARACTER  67", "4TH CHARACTER  68",
-                               "5th CHARACTER  69", "6th CHARACTER  70", "7th CHARACTER  71", "8th CHARACTER  72",
-                               "9th CHARACTER   73", "10th CHARACTER  13"};
+  const char* const texts[] = {"1ST CHARACTER  65", "2ND CHARACTER  66", "3RD CHARACTER  67",
+                               "4TH CHARACTER  68", "5th CHARACTER  69", "6th CHARACTER  70",
+                               "7th CHARACTER  71", "8th CHARACTER  72", "9th CHARACTER   73",
+                               "10th CHARACTER  13"};
   for (int i = 0; i < 10; ++i) prompts.emplace_back(3 + 2 * i, layout({{20, texts[i]}}));
   expectScreen(run.prompts(), prompts, false);
 

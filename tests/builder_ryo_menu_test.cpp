@@ -68,7 +68,8 @@ TEST_F(RollYourOwnMenuTest, ScreenInTheColoursItWasEnteredWith) {
     host.type("0679x\r\x1b").press(kF1).press(kUp).press(kAlt1);  // all ignored
     EXPECT_EQ(menu(), std::nullopt);
 
-    for (int r = 1; r <= kRows; ++r) EXPECT_EQ(cells(r), expected[static_cast<std::size_t>(r)]) << "row " << r;
+    for (int r = 1; r <= kRows; ++r)
+      EXPECT_EQ(cells(r), expected[static_cast<std::size_t>(r)]) << "row " << r;
     EXPECT_EQ(fg(3, 1), entry);
     EXPECT_EQ(fg(21, 80), entry);
     EXPECT_EQ(fg(12, 80), entry);
@@ -102,7 +103,9 @@ TEST_F(RollYourOwnMenuTest, FirstOfOneToFiveDecides) {
       {"3", {ch('3')}, Next::RollYourOwn8},
       {"4", {ch('4')}, Next::RollYourOwn10},
       {"5", {ch('5')}, Next::MainMenu},
-      {"others first", {ch('0'), ch('9'), ch('a'), ch('\r'), ch('\x1b'), kF1, ch('3'), ch('1')}, Next::RollYourOwn8},
+      {"others first",
+       {ch('0'), ch('9'), ch('a'), ch('\r'), ch('\x1b'), kF1, ch('3'), ch('1')},
+       Next::RollYourOwn8},
       // An extended key reads as 0, then as its scan code.
       {"Alt+N", {kAltN}, Next::RollYourOwn2},
       {"Alt+M", {kAltM}, Next::RollYourOwn4},
