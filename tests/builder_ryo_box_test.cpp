@@ -369,7 +369,8 @@ TEST(RollYourOwnBox, DISABLED_SavesValuesAsTyped) {
   BoxRun run;
   run.host.type("\r65\r").type("1\r");
   ASSERT_EQ(run.box(2), Next::MainMenu);
-  EXPECT_EQ(run.saved().substr(0, 41), "CLS\r\nstyle$ = CHR$( 0 ) + CHR$( 65 ) \r\nFOR");
+  const std::string start = "CLS\r\nstyle$ = CHR$( 0 ) + CHR$( 65 ) \r\nFOR";
+  EXPECT_EQ(run.saved().substr(0, start.size()), start);
 }
 
 }  // namespace
