@@ -132,5 +132,23 @@ TEST_F(RollYourOwnMenuTest, ReadsAScanCodeHeldBackByAnEarlierWaitKey) {
   EXPECT_EQ(menu(), Next::MainMenu);  // "H" (72) is ignored
 }
 
+TEST_F(RollYourOwnMenuTest, FromTheMainMenuInLightGreen) {
+  host.type("e");
+  EXPECT_EQ(run(Next::MainMenu), Next::RollYourOwnMenu);
+  EXPECT_EQ(cells(3), times(80, "╫"));
+  EXPECT_EQ(fg(3, 1), 10);
+  EXPECT_EQ(fg(7, 33), 10);
+  EXPECT_EQ(fg(5, 29), 15);
+}
+
+// Alt+N leaves the tour's first page; its scan code, "1", is still held back
+// when the menu asks for a key, and chooses the 2-character box at once.
+TEST_F(RollYourOwnMenuTest, ScanCodeLeftByTheAsciiTour) {
+  host.press(kAltN).type("mE");
+  EXPECT_EQ(run(Next::AsciiTour), Next::RollYourOwn2);
+  EXPECT_NE(row(8).find("FOR  2  C H A R A C T E R S"), std::string::npos);
+  EXPECT_EQ(row(12).substr(19, 16), "1ST CHRARACTER  ");
+}
+
 }  // namespace
 }  // namespace keltun
