@@ -140,6 +140,26 @@ inline void putPanel(Image& img, std::span<const std::string_view> utf8Lines, in
 inline void putSaveMenu(Image& img) { putPanel(img, kSavePanel, 3); }
 inline void putRedoMenu(Image& img) { putPanel(img, kRedoPanel, 11); }
 
+// The suggestions screen, as glyphs, on the rows that are not blank.
+inline Image suggestions() {
+  Image img = blankImage();
+  put(img, 2, 24, "BORDER SELECTION SUGGESTIONS");
+  const struct {
+    int row;
+    std::string_view text;
+  } rows[] = {
+      {4, "NUMBER 35  =  #######     NUMBER 36  = $$$$$$$     NUMBER 37  = %%%%%%%"},
+      {6, "NUMBER 176 =  ░░░░░░░     NUMBER 177 = ▒▒▒▒▒▒▒     NUMBER 178 = ▓▓▓▓▓▓▓"},
+      {8, "NUMBER 219 =  ███████     NUMBER 220 = ▄▄▄▄▄▄▄     NUMBER 221 = ▌▌▌▌▌▌▌"},
+      {10, "NUMBER 228 =  ΣΣΣΣΣΣΣ     NUMBER 229 = σσσσσσσ     NUMBER 230 = µµµµµµµ"},
+      {12, "NUMBER 233 =  ΘΘΘΘΘΘΘ     NUMBER 235 = δδδδδδδ     NUMBER 236 = ∞∞∞∞∞∞∞"},
+      {14, "                      OTHER BORDER POSSIBILITIES"},
+      {16, "NUMBER 15  = ☼☼☼☼☼☼☼     NUMBER  16  = ►►►►►►►     NUMBER  17  =  ◄◄◄◄◄◄◄"},
+  };
+  for (const auto& r : rows) put(img, r.row, 1, cp(r.text));
+  return img;
+}
+
 inline constexpr std::string_view kPickPrompt = "PICK A NUMBER   ";
 
 class Flow : public ::testing::Test {

@@ -14,26 +14,6 @@ using testing::Image;
 
 constexpr std::string_view kPrompt = "SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX    ";
 
-// The suggestions screen, as glyphs, on the rows that are not blank.
-Image suggestions() {
-  Image img = testing::blankImage();
-  testing::put(img, 2, 24, "BORDER SELECTION SUGGESTIONS");
-  const struct {
-    int row;
-    std::string_view text;
-  } rows[] = {
-      {4, "NUMBER 35  =  #######     NUMBER 36  = $$$$$$$     NUMBER 37  = %%%%%%%"},
-      {6, "NUMBER 176 =  ░░░░░░░     NUMBER 177 = ▒▒▒▒▒▒▒     NUMBER 178 = ▓▓▓▓▓▓▓"},
-      {8, "NUMBER 219 =  ███████     NUMBER 220 = ▄▄▄▄▄▄▄     NUMBER 221 = ▌▌▌▌▌▌▌"},
-      {10, "NUMBER 228 =  ΣΣΣΣΣΣΣ     NUMBER 229 = σσσσσσσ     NUMBER 230 = µµµµµµµ"},
-      {12, "NUMBER 233 =  ΘΘΘΘΘΘΘ     NUMBER 235 = δδδδδδδ     NUMBER 236 = ∞∞∞∞∞∞∞"},
-      {14, "                      OTHER BORDER POSSIBILITIES"},
-      {16, "NUMBER 15  = ☼☼☼☼☼☼☼     NUMBER  16  = ►►►►►►►     NUMBER  17  =  ◄◄◄◄◄◄◄"},
-  };
-  for (const auto& r : rows) testing::put(img, r.row, 1, testing::cp(r.text));
-  return img;
-}
-
 // The frame of code `ch` (one byte) over the whole screen.
 Image frameOf(char ch) {
   Image img = testing::blankImage();
@@ -51,7 +31,7 @@ class FullScreenBoxTest : public testing::Flow {
 
 TEST_F(FullScreenBoxTest, SuggestionsLeaveTheCursorForThePrompt) {
   BorderSuggestions(con);
-  testing::expectScreen(screen(), suggestions());
+  testing::expectScreen(screen(), testing::suggestions());
   EXPECT_EQ(con.screen().row(), 19);
   EXPECT_EQ(con.screen().column(), 1);
   EXPECT_EQ(con.screen().foreground(), 10);
@@ -62,7 +42,7 @@ TEST_F(FullScreenBoxTest, SuggestionsLeaveTheCursorForThePrompt) {
 TEST_F(FullScreenBoxTest, AsksForTheCodeWithoutAQuestionMark) {
   host.type("21");
   untilDry([&] { FullScreenBox(con, file); });
-  Image shown = suggestions();
+  Image shown = testing::suggestions();
   testing::put(shown, 19, 1, std::string(kPrompt) + "21");
   testing::expectScreen(screen(), shown);
   testing::expectColours(screen(), 1, 1, 25, 80, 10, 0);
@@ -143,7 +123,7 @@ TEST_F(FullScreenBoxTest, RedoStartsAgainInYellowAndLeavesTheFile) {
   host.type("219\r2\r1\r");
   const std::vector<Next> started = runScreens(Next::FullScreenBox);
   EXPECT_EQ(started, (std::vector<Next>{Next::FullScreenBox, Next::RedoMenu, Next::FullScreenBox}));
-  Image shown = suggestions();
+  Image shown = testing::suggestions();
   testing::put(shown, 19, 1, kPrompt);
   testing::expectScreen(screen(), shown);
   testing::expectColours(screen(), 1, 1, 25, 80, 14, 0);
