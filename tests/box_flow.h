@@ -103,6 +103,7 @@ inline void expectColours(const Frame& f, int r1, int c1, int r2, int c2, int fg
 }
 
 // The panels as they should look, and where they go.
+// clang-format off
 inline constexpr std::array<std::string_view, 13> kSavePanel = {
     "                             ",
     " ╔═╗ ╔═╗ ╔═╗ ╔═╗ ╔═╗ ╔═╗ ╔═╗ ",
@@ -131,6 +132,7 @@ inline constexpr std::array<std::string_view, 11> kRedoPanel = {
     "   ╚═╝ ╚═╝ ╚═╝ ╚═╝ ╚═╝ ╚═╝   ",
     "                             ",
 };
+// clang-format on
 
 // Line k of the panel on row firstRow + k.
 inline void putPanel(Image& img, std::span<const std::string_view> utf8Lines, int firstRow) {
@@ -171,9 +173,7 @@ class Flow : public ::testing::Test {
 
   const Frame& screen() const { return con.screen().frame(); }
   std::string saved() { return readFile(file.path()); }
-  void writeOld(std::string_view bytes) {
-    std::ofstream(file.path(), std::ios::binary) << bytes;
-  }
+  void writeOld(std::string_view bytes) { std::ofstream(file.path(), std::ios::binary) << bytes; }
 
   // Runs screens from `first` until the script runs dry or the run ends;
   // returns every screen started, in order.

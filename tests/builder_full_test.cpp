@@ -72,17 +72,30 @@ TEST_F(FullScreenBoxTest, SolidBlocksThenThePanelThenTheSavedStatements) {
   EXPECT_EQ(con.screen().background(), 0);
 }
 
+TEST_F(FullScreenBoxTest, AfterASaveTheMainMenuDrawsInYellowOnBlack) {
+  host.type("219\r1\r");
+  const std::vector<Next> started = runScreens(Next::FullScreenBox);
+  ASSERT_GE(started.size(), 2U);
+  EXPECT_EQ(started[1], Next::MainMenu);
+  EXPECT_EQ(testing::glyphs(testing::rowBytes(screen(), 4).substr(0, 6)), "╔════╗");
+  testing::expectColours(screen(), 1, 1, 2, 80, 14, 0);
+  testing::expectColours(screen(), 4, 1, 4, 6, 14, 0);
+  EXPECT_EQ(saved().substr(0, 5), "CLS\r\n");
+}
+
 TEST_F(FullScreenBoxTest, CodesDrawTheirLowByteAndSaveAsTyped) {
   const struct {
     std::string_view typed;
     char drawn;
     std::string_view number;
   } cases[] = {
+      // clang-format off
       {"300", ',', " 300 "},
       {"-1", '\xFF', "-1 "},
       {"0", '\0', " 0 "},
       {"", '\0', " 0 "},
       {"-32768", '\0', "-32768 "},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -81,12 +81,13 @@ TEST_F(LocatedBoxTest, ExampleBoxThenPanelThenTheSavedFile) {
 
   // Seven seconds of box, two of the saving message, then straight on.
   EXPECT_EQ(host.now(), 127 + 36);
-  EXPECT_EQ(saved(), "CLS\r\n"
-                     "LOCATE 5 , 10 : PRINT STRING$( 40 , 219 )\r\n"
-                     "FOR I% =  5  + 1 TO 12  - 1\r\n"
-                     "LOCATE I%, 10 : PRINT STRING$(3, 219 ); SPACE$( 34 ); STRING$(3, 219 )\r\n"
-                     "NEXT\r\n"
-                     "LOCATE 12 ,  10 : PRINT STRING$( 40 ,  219 )\r\n");
+  EXPECT_EQ(saved(),
+            "CLS\r\n"
+            "LOCATE 5 , 10 : PRINT STRING$( 40 , 219 )\r\n"
+            "FOR I% =  5  + 1 TO 12  - 1\r\n"
+            "LOCATE I%, 10 : PRINT STRING$(3, 219 ); SPACE$( 34 ); STRING$(3, 219 )\r\n"
+            "NEXT\r\n"
+            "LOCATE 12 ,  10 : PRINT STRING$( 40 ,  219 )\r\n");
   EXPECT_FALSE(file.isOpen());
   EXPECT_EQ(con.screen().foreground(), 14);
   EXPECT_EQ(con.screen().background(), 0);
@@ -106,10 +107,14 @@ TEST_F(LocatedBoxTest, ValuesAreUsedAsTyped) {
       {"T = 1, B = 3", {8, 35, 1, 5, 3}, {{1, 5, e8}, {2, 5, s8}, {3, 5, e8}}},
       {"W = 6: walls touch", {6, 35, 3, 5, 5}, {{3, 5, "######"}, {4, 5, "######"}, {5, 5, "######"}}},
       {"W = 7: one blank", {7, 35, 3, 5, 5}, {{3, 5, "#######"}, {4, 5, "### ###"}, {5, 5, "#######"}}},
-      {"W = 4: left walls only", {4, 35, 3, 5, 6}, {{3, 5, "####"}, {4, 5, "###"}, {5, 5, "###"}, {6, 5, "####"}}},
+      {"W = 4: left walls only",
+       {4, 35, 3, 5, 6},
+       {{3, 5, "####"}, {4, 5, "###"}, {5, 5, "###"}, {6, 5, "####"}}},
       {"W = 0: edges are bare line ends", {0, 35, 3, 5, 5}, {{4, 5, "###"}}},
       {"W = -1: no edges", {-1, 35, 3, 5, 5}, {{4, 5, "###"}}},
-      {"L = 20, W = 70: edges and blanks wrap", {70, 35, 3, 20, 5}, {{4, 1, e70}, {5, 65, "###"}, {6, 1, e70}}},
+      {"L = 20, W = 70: edges and blanks wrap",
+       {70, 35, 3, 20, 5},
+       {{4, 1, e70}, {5, 65, "###"}, {6, 1, e70}}},
       {"B = 24 scrolls once",
        {8, 35, 20, 5, 24},
        {{19, 5, e8}, {20, 5, s8}, {21, 5, s8}, {22, 5, s8}, {23, 5, e8}}},
@@ -125,10 +130,14 @@ TEST_F(LocatedBoxTest, ValuesAreUsedAsTyped) {
        {8, 35, 20, 5, 25},
        {{18, 5, e8}, {19, 5, s8}, {20, 5, s8}, {21, 5, s8}, {22, 5, s8}, {25, 5, e8}}},
       {"L = 0: no locate moves the cursor", {8, 35, 3, 0, 5}, {{1, 1, e8}, {2, 1, s8}, {3, 1, e8}}},
-      {"C = 300 draws commas", {8, 300, 3, 5, 5}, {{3, 5, ",,,,,,,,"}, {4, 5, ",,,  ,,,"}, {5, 5, ",,,,,,,,"}}},
+      {"C = 300 draws commas",
+       {8, 300, 3, 5, 5},
+       {{3, 5, ",,,,,,,,"}, {4, 5, ",,,  ,,,"}, {5, 5, ",,,,,,,,"}}},
       {"C = -1 draws code 255",
        {8, -1, 3, 5, 5},
-       {{3, 5, std::string(8, '\xFF')}, {4, 5, "\xFF\xFF\xFF  \xFF\xFF\xFF"}, {5, 5, std::string(8, '\xFF')}}},
+       {{3, 5, std::string(8, '\xFF')},
+        {4, 5, "\xFF\xFF\xFF  \xFF\xFF\xFF"},
+        {5, 5, std::string(8, '\xFF')}}},
       {"C = 255", {8, 255, 3, 5, 4}, {{3, 5, std::string(8, '\xFF')}, {4, 5, std::string(8, '\xFF')}}},
       {"C = 0 draws code 0", {8, 0, 3, 5, 4}, {{3, 5, std::string(8, '\0')}, {4, 5, std::string(8, '\0')}}},
       {"C = 12 clears everything it draws", {8, 12, 3, 5, 5}, {}},

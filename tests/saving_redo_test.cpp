@@ -51,8 +51,8 @@ TEST_F(RedoMenuTest, ChoicesStartTheirBuilderAtOnce) {
     std::string_view entry;
     Next next;
   } cases[] = {
-      {"1", Next::FullScreenBox},     {"2", Next::LocatedBox},      {"3", Next::SpecialBoxGallery},
-      {"4", Next::RollYourOwnMenu},   {" 3 ", Next::SpecialBoxGallery},
+      {"1", Next::FullScreenBox},   {"2", Next::LocatedBox},          {"3", Next::SpecialBoxGallery},
+      {"4", Next::RollYourOwnMenu}, {" 3 ", Next::SpecialBoxGallery},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);

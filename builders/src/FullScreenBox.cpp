@@ -35,7 +35,8 @@ Next FullScreenBox(Console& con, CodeFile& file) {
   con.clearScreen();
   trap.unit([&] { con.print() << repeatChar(kBand, c) << lineEnd; });
   for (int i = kFirstSideRow; i <= kLastSideRow; ++i)
-    trap.unit([&] { con.print() << repeatChar(kWall, c) << spaces(kInside) << repeatChar(kWall, c) << lineEnd; });
+    trap.unit(
+        [&] { con.print() << repeatChar(kWall, c) << spaces(kInside) << repeatChar(kWall, c) << lineEnd; });
   trap.unit([&] { con.print() << repeatChar(kBand, c) << lineEnd; });
 
   if (auto next = SaveMenu(con, file)) return *next;

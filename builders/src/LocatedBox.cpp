@@ -51,7 +51,8 @@ Next LocatedBox(Console& con, CodeFile& file) {
   const int lastSideRow = b - 1;
   for (int i = t + 1; i <= lastSideRow; ++i) {
     trap.unit([&] { con.locate(i, l); });
-    trap.unit([&] { con.print() << repeatChar(kWall, c) << spaces(w - 6) << repeatChar(kWall, c) << lineEnd; });
+    trap.unit(
+        [&] { con.print() << repeatChar(kWall, c) << spaces(w - 6) << repeatChar(kWall, c) << lineEnd; });
   }
   trap.unit([&] { con.locate(b, l); });
   trap.unit([&] { con.print() << repeatChar(w, c) << lineEnd; });
@@ -62,7 +63,8 @@ Next LocatedBox(Console& con, CodeFile& file) {
   trap.unit([&] { file.writeLine(pieces("LOCATE", t, ",", l, ": PRINT STRING$(", w, ",", c, ")")); });
   trap.unit([&] { file.writeLine(pieces("FOR I% = ", t, " + 1 TO", b, " - 1")); });
   trap.unit([&] {
-    file.writeLine(pieces("LOCATE I%,", l, ": PRINT STRING$(3,", c, "); SPACE$(", w - 6, "); STRING$(3,", c, ")"));
+    file.writeLine(
+        pieces("LOCATE I%,", l, ": PRINT STRING$(3,", c, "); SPACE$(", w - 6, "); STRING$(3,", c, ")"));
   });
   trap.unit([&] { file.writeLine("NEXT"); });
   trap.unit([&] { file.writeLine(pieces("LOCATE", b, ", ", l, ": PRINT STRING$(", w, ", ", c, ")")); });
