@@ -104,5 +104,28 @@ TEST_F(RedoMenuTest, EntryWithACommaIsRedoneBelow) {
   testing::expectColours(screen(), 21, 1, 21, 17, 0, 6);
 }
 
+class RedoFlowTest : public testing::Flow {};
+
+TEST_F(RedoFlowTest, SaveChoiceTwoThenEachRedoChoice) {
+  const struct {
+    std::string_view typed;
+    Next next;
+  } cases[] = {
+      {"1", Next::FullScreenBox},
+      {"2", Next::LocatedBox},
+      {"3", Next::SpecialBoxGallery},
+      {"4", Next::RollYourOwnMenu},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    host.type("219\r2\r").type(c.typed).type("\r");
+    const std::vector<Next> started = runScreens(Next::FullScreenBox);
+    ASSERT_GE(started.size(), 3U);
+    EXPECT_EQ(started[1], Next::RedoMenu);
+    EXPECT_EQ(started[2], c.next);
+    EXPECT_EQ(saved(), "");
+  }
+}
+
 }  // namespace
 }  // namespace keltun
