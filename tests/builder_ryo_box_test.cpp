@@ -343,8 +343,9 @@ TEST(RollYourOwnBox, CarriageReturnInThePattern) {
   expectScreen(run.screen(), frame, true);
 }
 
-// Saving needs the save menu, which answers "1" by opening the file.
-TEST(RollYourOwnBox, DISABLED_SavesTenLines) {
+// Choice 1 of the save menu opens the file; the builder writes its ten lines,
+// closes it and pauses.
+TEST(RollYourOwnBox, SavesTenLines) {
   for (const Member& m : members()) {
     SCOPED_TRACE(m.name);
     BoxRun run;
@@ -356,7 +357,7 @@ TEST(RollYourOwnBox, DISABLED_SavesTenLines) {
   }
 }
 
-TEST(RollYourOwnBox, DISABLED_SavesValuesAsTyped) {
+TEST(RollYourOwnBox, SavesValuesAsTyped) {
   for (const IllegalCase& c : kIllegal) {
     SCOPED_TRACE(c.name);
     BoxRun run;

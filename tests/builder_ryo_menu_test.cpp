@@ -150,5 +150,25 @@ TEST_F(RollYourOwnMenuTest, ScanCodeLeftByTheAsciiTour) {
   EXPECT_EQ(row(12).substr(19, 16), "1ST CHRARACTER  ");
 }
 
+TEST_F(RollYourOwnMenuTest, FromTheRedoMenuInYellow) {
+  host.type("65\r66\r").type("2\r4\r");  // a box, then redo, roll your own
+  EXPECT_EQ(run(Next::RollYourOwn2), Next::RollYourOwnMenu);
+  EXPECT_EQ(cells(3), times(80, "╫"));
+  EXPECT_EQ(fg(3, 1), 14);
+  EXPECT_EQ(fg(7, 33), 14);
+  EXPECT_EQ(fg(5, 29), 15);
+  EXPECT_EQ(con.screen().foreground(), 10);
+}
+
+TEST_F(RollYourOwnMenuTest, ChooseDrawSaveAndBackToTheMainMenu) {
+  host.type("1").type("243\r242\r").type("1\r");
+  EXPECT_EQ(run(Next::RollYourOwnMenu), Next::MainMenu);
+  EXPECT_EQ(saved(),
+            testing::basFile({"style$ = CHR$( 243 ) + CHR$( 242 ) ", "FOR roller = 1 TO 40", "PRINT style$;",
+                              "NEXT", "FOR side = 1 TO 21", "PRINT style$; SPACE$(76); style$", "NEXT",
+                              "FOR low = 1 TO 40", "PRINT style$;", "NEXT"}));
+  EXPECT_NE(row(3).find("M E N U  O P T I O N S"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace keltun
