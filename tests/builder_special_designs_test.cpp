@@ -9,7 +9,6 @@
 
 #include "../builders/src/SpecialDesigns.h"
 #include "builders/Builders.h"
-#include "saving/Menus.h"
 #include "support/Harness.h"
 
 namespace keltun {
@@ -201,26 +200,8 @@ class DesignTest : public Harness {
   void SetUp() override { con.setColor(10, 0); }  // as the gallery leaves them
 };
 
-// TEMPORARY until the save menu is merged: its stub draws nothing and
-// returns at once, so the save flows cannot run yet.
-bool saveMenuDrawn() {
-  HeadlessHost h;
-  Console c(h);
-  CodeFile f(std::filesystem::temp_directory_path());
-  h.type("3\r");
-  c.clearScreen();
-  const auto before = c.screen().version();
-  (void)SaveMenu(c, f);
-  return c.screen().version() != before;
-}
-
-class SaveFlowTest : public DesignTest {
- protected:
-  void SetUp() override {
-    if (!saveMenuDrawn()) GTEST_SKIP() << "save menu not built yet";
-    DesignTest::SetUp();
-  }
-};
+// Through the save menu: 1 saves, 2 redoes, 3 goes back.
+using SaveFlowTest = DesignTest;
 
 // The screen as the design leaves it for the save menu, before the panel.
 TEST_F(DesignTest, EachDesignDrawsItsRowsInLightGreenOnBlack) {
@@ -257,6 +238,7 @@ TEST_F(SaveFlowTest, SavingWritesTheStatementsThatRedrawTheBox) {
   const std::size_t lines[] = {6, 6, 6, 6, 6, 6, 6, 6, 6, 11, 14, 8};
   for (std::size_t i = 0; i < cases().size(); ++i) {
     const DesignCase& d = cases()[i];
+    con.setColor(10, 0);  // the save menu left yellow; the gallery leaves light green
     host.type("1\r");
     EXPECT_EQ(SpecialBox(con, file, d.letter), Next::MainMenu) << d.letter;
     EXPECT_EQ(saved(), d.file) << d.letter;
@@ -271,6 +253,10 @@ TEST_F(SaveFlowTest, SavingWritesTheStatementsThatRedrawTheBox) {
       const std::string got = row(r);
       if (r < 4 || r > 16) {
         EXPECT_EQ(got, want) << d.letter << " row " << r;
+        for (int c = 1; c <= 80; ++c) {
+          ASSERT_EQ(fg(r, c), 10) << d.letter << " " << r << "," << c;
+          ASSERT_EQ(bg(r, c), 0) << d.letter << " " << r << "," << c;
+        }
       } else {
         // Columns 1-24 and 54-80, compared through the UTF-8 of each side.
         EXPECT_EQ(testing::cp(got).substr(0, 24), testing::cp(want).substr(0, 24)) << d.letter << " " << r;
