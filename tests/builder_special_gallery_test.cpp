@@ -206,6 +206,16 @@ TEST_F(GalleryTest, LooksTheSameFromTheRedoMenuAndTheMainMenu) {
     }
 }
 
+// The whole road back: design A, redo, special boxes again.
+TEST_F(GalleryTest, RedoChoice3AfterADesignOpensTheGallery) {
+  host.type("2\r3\r");
+  EXPECT_EQ(run(Next::SpecialA), Next::SpecialBoxGallery);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), kGallery[r - 1]) << "row " << r;
+  EXPECT_EQ(bg(1, 5), 2);
+  EXPECT_EQ(bg(22, 40), 0);
+  EXPECT_EQ(fg(23, 10), 10);
+}
+
 TEST_F(GalleryTest, OptionDOfTheMainMenuOpensTheGallery) {
   host.type("d");
   EXPECT_EQ(run(Next::MainMenu), Next::SpecialBoxGallery);
