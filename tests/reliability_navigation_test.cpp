@@ -114,11 +114,30 @@ struct Leg {
   std::vector<Next> screens;
 };
 
+std::vector<Next> repeated(const std::vector<Next>& screens, int times) {
+  std::vector<Next> out;
+  for (int i = 0; i < times; ++i) out.insert(out.end(), screens.begin(), screens.end());
+  return out;
+}
+
 const std::vector<Leg>& cycle() {
   static const std::vector<Leg> legs = {
       // A wrong key, then the tour with a close-up on its second page.
       {"xA Z65\rM", {Next::AsciiTour, Next::MainMenu}},
-      {"a m", {Next::AsciiTour, Next::MainMenu}},
+      // A full-screen box, redone, then back to the menu from the save menu.
+      {"B219\r2\r", {Next::FullScreenBox, Next::RedoMenu}},
+      {"1\r219\r3\r", {Next::FullScreenBox, Next::MainMenu}},
+      // A located box, redone as a roll-your-own box, redone as a located box.
+      {"C40\r219\r5,10\r12\r2\r", {Next::LocatedBox, Next::RedoMenu}},
+      {"4\r1", {Next::RollYourOwnMenu, Next::RollYourOwn2}},
+      {"219\r178\r2\r", {Next::RedoMenu}},
+      {"2\r40\r219\r5,10\r12\r3\r", {Next::LocatedBox, Next::MainMenu}},
+      // The menus alone cost least; they make up most of the walk.
+      // The gallery, a wrong key there, two designs, and out with Q.
+      {"D?A2\r", {Next::SpecialBoxGallery, Next::SpecialA, Next::RedoMenu}},
+      {"3\rl3\r", {Next::SpecialBoxGallery, Next::SpecialL, Next::MainMenu}},
+      {"DQ", {Next::SpecialBoxGallery, Next::MainMenu}},
+      {"E5E5E5E5E5E5E5E5E5E5", repeated({Next::RollYourOwnMenu, Next::MainMenu}, 10)},
   };
   return legs;
 }
