@@ -3,6 +3,9 @@
 // a failed check or a sanitizer report all look the same to libFuzzer. The
 // unit tests replay the committed corpus and regressions through these same
 // functions; fuzz/Main.cpp makes one libFuzzer executable of each.
+//
+// An input that once crashed goes into fuzz/regressions/<target>/ beside the
+// seeds in fuzz/corpus/<target>/, so every test run replays it.
 
 #include <cstddef>
 #include <cstdint>
