@@ -46,9 +46,9 @@ struct KeyEvent {
   Kind kind = Kind::Char;
   std::uint8_t code = 0;
 
-  static KeyEvent ch(std::uint8_t c) { return {Kind::Char, c}; }
-  static KeyEvent ext(std::uint8_t scan) { return {Kind::Extended, scan}; }
-  static KeyEvent bare() { return {Kind::Bare, 0}; }
+  static constexpr KeyEvent ch(std::uint8_t c) { return {Kind::Char, c}; }
+  static constexpr KeyEvent ext(std::uint8_t scan) { return {Kind::Extended, scan}; }
+  static constexpr KeyEvent bare() { return {Kind::Bare, 0}; }
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
