@@ -13,8 +13,9 @@
 #
 # The pane runs a small wrapper that records `stty -g` of the pane's tty
 # before and after the binary, and its exit status, then keeps the pane open
-# so the last screen can still be read. Everything lives in $KT_DIR and the
-# server is killed on exit.
+# so the last screen can still be read. With KT_JOBS=1 the wrapper has job
+# control, for suspending (kt_wait_stopped, kt_fg). Everything lives in
+# $KT_DIR and the server is killed on exit.
 
 set -u
 KT_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -41,7 +42,30 @@ kt_start() {
   KT_DIR=$(mktemp -d "${TMPDIR:-/tmp}/keltun-e2e.XXXXXX")
   KT_SOCK="keltun-e2e-$$-$RANDOM"
   trap kt_cleanup EXIT
-  cat >"$KT_DIR/run.sh" <<EOF
+  if [ "${KT_JOBS:-0}" = 1 ]; then
+    # A shell with job control, as a user's is: the binary gets its own
+    # process group, so it can really stop; touching $KT_DIR/resume then
+    # brings it back with fg.
+    cat >"$KT_DIR/run.sh" <<EOF
+cd "$KT_DIR"
+set -m
+stty -g >"$KT_DIR/stty.before"
+"$KT_BIN"
+st=\$?
+while [ \$st -ge 148 ] && [ \$st -le 150 ]; do
+  touch "$KT_DIR/stopped"
+  while [ ! -e "$KT_DIR/resume" ]; do sleep 0.05; done
+  rm -f "$KT_DIR/resume" "$KT_DIR/stopped"
+  fg >/dev/null
+  st=\$?
+done
+echo \$st >"$KT_DIR/status.tmp"
+stty -g >"$KT_DIR/stty.after"
+mv "$KT_DIR/status.tmp" "$KT_DIR/status"
+exec sleep 100000
+EOF
+  else
+    cat >"$KT_DIR/run.sh" <<EOF
 cd "$KT_DIR"
 stty -g >"$KT_DIR/stty.before"
 "$KT_BIN"
@@ -50,8 +74,9 @@ stty -g >"$KT_DIR/stty.after"
 mv "$KT_DIR/status.tmp" "$KT_DIR/status"
 exec sleep 100000
 EOF
+  fi
   tmux -L "$KT_SOCK" -f /dev/null new-session -d -s kt -x "$cols" -y "$rows" \
-    "env TERM=xterm-256color sh '$KT_DIR/run.sh'" || kt_fail "tmux did not start"
+    "env TERM=xterm-256color bash '$KT_DIR/run.sh'" || kt_fail "tmux did not start"
   tmux -L "$KT_SOCK" set-option -t kt -g status off >/dev/null
   # tmux sizes the window to the client; there is none, so fix it.
   tmux -L "$KT_SOCK" resize-window -t kt -x "$cols" -y "$rows" 2>/dev/null || true
@@ -78,6 +103,15 @@ kt_literal() { tmux -L "$KT_SOCK" send-keys -t kt -l "$1"; }
 kt_capture() { tmux -L "$KT_SOCK" capture-pane -e -p -N -t kt; }
 kt_text() { tmux -L "$KT_SOCK" capture-pane -p -t kt; }
 kt_row() { kt_text | sed -n "${1}p"; }
+# kt_slice ROW1 ROW2 COL1 [COL2]: that block of the pane, by characters.
+kt_slice() {
+  kt_text | python3 -c 'import sys
+r1, r2, c1 = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+c2 = int(sys.argv[4]) if len(sys.argv) > 4 else 10**6
+lines = sys.stdin.read().split("\n")
+for r in range(r1, r2 + 1):
+    print((lines[r - 1] if r - 1 < len(lines) else "")[c1 - 1:c2])' "$@"
+}
 kt_cell() { kt_capture | python3 "$KT_LIB_DIR/cells.py" "$@"; }
 kt_cursor() { tmux -L "$KT_SOCK" display -p -t kt '#{cursor_y} #{cursor_x} #{cursor_flag}'; }
 kt_resize() { tmux -L "$KT_SOCK" resize-window -t kt -x "$1" -y "$2"; }
@@ -116,12 +150,33 @@ kt_wait_exit() {
   kt_fail "the binary did not end within ${limit}s"
 }
 
+# With KT_JOBS=1: until the wrapper has seen the binary stop.
+kt_wait_stopped() {
+  local i
+  for i in $(seq 1 100); do
+    [ -e "$KT_DIR/stopped" ] && return 0
+    sleep 0.05
+  done
+  kt_fail "the binary did not stop"
+}
+kt_fg() { touch "$KT_DIR/resume"; }
+
 # The pane tty's settings now, read from outside.
 kt_stty_now() { stty -g <"$KT_TTY"; }
 
 kt_stty_same() {
   [ "$(cat "$KT_DIR/stty.before")" = "$(cat "$KT_DIR/stty.after")" ] ||
     kt_fail "tty settings changed: $(cat "$KT_DIR/stty.before") -> $(cat "$KT_DIR/stty.after")"
+}
+
+# After the end: a paste reaches the tty without bracket markers, so the
+# program switched bracketed paste off again (the tty echoes what arrives).
+kt_paste_mode_off() {
+  tmux -L "$KT_SOCK" set-buffer -b kt "pasted"
+  tmux -L "$KT_SOCK" paste-buffer -p -b kt -t kt
+  kt_wait_text "pasted" 5
+  kt_text | grep -qF "200~" && kt_fail "bracketed paste is still on"
+  return 0
 }
 
 kt_expect_eq() {

@@ -47,4 +47,5 @@ kt_expect_eq "$(kt_row 10)" "              KELTUN HAS RETURNED CONTROL OF YOUR C
 kt_expect_eq "$(kt_cursor)" "10 0 1" "cursor at row 11, column 1, visible"
 others=$(kt_text | sed '10d' | tr -d ' \n')
 kt_expect_eq "$others" "" "the rest of the screen"
+kt_paste_mode_off
 echo PASS
