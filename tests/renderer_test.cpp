@@ -94,6 +94,24 @@ TEST_F(RendererDiff, CursorShownOnlyWhenAsked) {
   EXPECT_EQ(render(), "\x1b[?25l");
 }
 
+TEST(Renderer, CursorShapeOnTheLinuxConsole) {
+  Renderer r(ColorMode::BoldBright);
+  r.setLinuxConsole(true);
+  Frame f = blankFrame();
+  f.cursorVisible = true;
+  std::string out;
+  r.render(f, out);
+  EXPECT_NE(out.find("\x1b[?2c"), std::string::npos);
+  EXPECT_EQ(out.find(" q"), std::string::npos);
+  f.cursorShape = CursorShape::HalfBlock;
+  out.clear();
+  r.render(f, out);
+  EXPECT_EQ(out, "\x1b[?4c");
+  out.clear();
+  r.leave(1, 1, out);
+  EXPECT_EQ(out, "\x1b[0m\x1b[H\x1b[?0c\x1b[?25h");
+}
+
 TEST_F(RendererDiff, EchoAtTheCursorIsJustTheCharacter) {
   f.cursorVisible = true;
   f.cursorRow = 5;

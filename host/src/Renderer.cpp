@@ -74,9 +74,11 @@ void appendCup(std::string& out, int row, int col) {
 
 }  // namespace
 
+bool isLinuxConsole(std::string_view term) { return term.starts_with("linux"); }
+
 ColorMode colorModeFor(std::string_view term, std::string_view colorterm) {
   if (colorterm == "truecolor" || colorterm == "24bit") return ColorMode::TrueColor;
-  if (term.starts_with("linux")) return ColorMode::BoldBright;
+  if (isLinuxConsole(term)) return ColorMode::BoldBright;
   return ColorMode::Bright16;
 }
 
@@ -269,8 +271,12 @@ void Renderer::render(const Frame& frame, std::string& out) {
   if (frame.cursorVisible) {
     const int shape = static_cast<int>(frame.cursorShape);
     if (shape != shape_) {
-      // DECSCUSR: 3 blinking underline, 1 blinking block for the taller cursor.
-      body_ += frame.cursorShape == CursorShape::HalfBlock ? "\x1b[1 q" : "\x1b[3 q";
+      const bool tall = frame.cursorShape == CursorShape::HalfBlock;
+      if (linux_) {
+        body_ += tall ? "\x1b[?4c" : "\x1b[?2c";  // the console's lower half, underline
+      } else {
+        body_ += tall ? "\x1b[1 q" : "\x1b[3 q";  // DECSCUSR: blinking block, blinking underline
+      }
       shape_ = shape;
     }
     moveTo(frame.cursorRow, std::min(std::max(frame.cursorCol, 1), kCols), frame);
@@ -297,7 +303,7 @@ void Renderer::leave(int row, int col, std::string& out) {
   } else {
     appendCup(out, std::min(std::max(row, 1), kRows), std::min(std::max(col, 1), kCols));
   }
-  out += "\x1b[0 q";  // the terminal's own cursor shape
+  out += linux_ ? "\x1b[?0c" : "\x1b[0 q";  // the terminal's own cursor shape
   out += kShowCursor;
   penKnown_ = false;
   row_ = col_ = 0;

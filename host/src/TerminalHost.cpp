@@ -56,6 +56,7 @@ class TtyHost final : public TerminalHost {
         saved_(saved),
         decoder_(familyOf(env("TERM"))),
         renderer_(colorModeFor(env("TERM"), env("COLORTERM"))),
+        linux_(isLinuxConsole(env("TERM"))),
         start_(monotonicNs()),
         inputRedirected_(::isatty(STDIN_FILENO) == 0),
         outputRedirected_(::isatty(STDOUT_FILENO) == 0) {}
@@ -65,6 +66,7 @@ class TtyHost final : public TerminalHost {
   // Raw mode and our modes on; the queries go out and are answered while
   // the program already runs.
   bool start(std::string& whyNot) {
+    renderer_.setLinuxConsole(linux_);
     tty::arm(fd_, saved_);
     updateRestoreBytes();
     if (!enterRaw()) {
@@ -83,8 +85,12 @@ class TtyHost final : public TerminalHost {
     }
     out += kHideCursor;
     out += kPasteOn;
-    out += kQueries;
-    answersDue_ = 1;
+    // The console knows neither protocol, and its parser would print parts
+    // of the queries as text.
+    if (!linux_) {
+      out += kQueries;
+      answersDue_ = 1;
+    }
     send(out);
     return true;
   }
@@ -153,8 +159,10 @@ class TtyHost final : public TerminalHost {
     out += kPasteOff;
     // A fence: whatever the terminal still sends (answers, key releases)
     // arrives before its answer and is read here, not left for the shell.
-    out += kAskDa1;
-    ++answersDue_;
+    if (!linux_) {
+      out += kAskDa1;
+      ++answersDue_;
+    }
     try {
       send(out);
       drainAnswers();
@@ -203,7 +211,8 @@ class TtyHost final : public TerminalHost {
     if (kittyPushed_) b += kKittyPop;
     b += kPasteOff;
     if (syncOutput_) b += "\x1b[?2026l";
-    b += "\x1b[0m\x1b[0 q\x1b[?25h\x1b[25H\r\n";
+    b += linux_ ? "\x1b[0m\x1b[?0c" : "\x1b[0m\x1b[0 q";
+    b += "\x1b[?25h\x1b[25H\r\n";
     tty::setRestoreBytes(b);
   }
 
@@ -315,6 +324,7 @@ class TtyHost final : public TerminalHost {
   termios saved_;
   KeyDecoder decoder_;
   Renderer renderer_;
+  bool linux_;
   std::int64_t start_;
   bool inputRedirected_;
   bool outputRedirected_;

@@ -28,6 +28,7 @@ enum class ColorMode : std::uint8_t {
   TrueColor,   // the exact VGA palette, where the terminal says it can
 };
 ColorMode colorModeFor(std::string_view term, std::string_view colorterm);
+bool isLinuxConsole(std::string_view term);
 
 class Renderer {
  public:
@@ -35,6 +36,9 @@ class Renderer {
 
   // Wraps each frame in DEC mode 2026, for terminals that said they have it.
   void setSyncOutput(bool on) { sync_ = on; }
+  // The Linux console sets the cursor shape its own way and would print the
+  // final byte of DECSCUSR as a character.
+  void setLinuxConsole(bool on) { linux_ = on; }
   // A new size repaints everything.
   void resize(int rows, int cols);
   // The terminal's content is unknown (after a suspend, say): repaint all.
@@ -57,6 +61,7 @@ class Renderer {
 
   ColorMode mode_;
   bool sync_ = false;
+  bool linux_ = false;
   int rows_ = kRows;
   int cols_ = kCols;
 
