@@ -22,9 +22,11 @@ import pty
 import re
 import select
 import signal
+import shutil
 import statistics
 import struct
 import sys
+import tempfile
 import termios
 import time
 
@@ -96,9 +98,11 @@ class Screen:
 
 
 class Terminal:
-    def __init__(self, binary):
+    def __init__(self, binary, cwd=None):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
+            if cwd:
+                os.chdir(cwd)  # where a save writes TESTBOX.BAS
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
             os.environ["TERM"] = "xterm-256color"
             os.environ.pop("COLORTERM", None)
@@ -301,7 +305,8 @@ def main():
     term.close()
 
     # The box builder and its save panel, where those screens exist.
-    term = Terminal(binary)
+    work = tempfile.mkdtemp(prefix="keltun-bench-")
+    term = Terminal(binary, cwd=work)
     term.wait_for("▌▌▌", 10)
     term.send(b"x")
     term.wait_for("PINE AND FLINT", 5)
@@ -310,16 +315,17 @@ def main():
     time.sleep(4.5)
     term.settle(0.3)
     term.send(b"B")
-    term.settle(0.5)
-    if "?" in term.text() and "M E N U" not in term.text():
-        written, cells, size, _ = transition(term, b"219\r", quiet=0.5)
-        rows.append(("full-screen box drawing (with its save panel)", written, cells, size))
-        written, cells, size, _ = transition(term, b"1", quiet=2.6)
-        rows.append(("save panel: save the box", written, cells, size))
+    if term.wait_for("SELECT ANY ASCII CHARACTER", 5):
+        term.settle(0.3)
+        written, cells, size, seen = transition(term, b"219\r", quiet=0.5, wait_text="PICK A NUMBER")
+        rows.append(("full-screen box drawing, with the save panel over it", written if seen else None, cells, size))
+        written, cells, size, seen = transition(term, b"1\r", quiet=0.5, wait_text="M E N U", limit=10)
+        rows.append(("save panel: 1, ... SAVING BOX, back to the menu", written if seen else None, cells, size))
     else:
         rows.append(("full-screen box drawing", None, 0, 0))
         rows.append(("save panel", None, 0, 0))
     term.close()
+    shutil.rmtree(work, ignore_errors=True)
 
     print("bytes per transition (written / UTF-8 bytes of changed cells; target <= 1.5x):")
     for name, written, cells, size in rows:
