@@ -19,7 +19,9 @@ Frame screen(int variant) {
     for (int c = 1; c <= kCols; ++c) {
       const int n = r * kCols + c + variant;
       Cell& cell = f.at(r, c);
-      cell.ch = static_cast<std::uint8_t>(r == 1 || r == kRows ? 205 : c == 1 || c == kCols ? 186 : 32 + n % 200);
+      cell.ch = static_cast<std::uint8_t>(r == 1 || r == kRows   ? 205
+                                          : c == 1 || c == kCols ? 186
+                                                                 : 32 + n % 200);
       // Runs of one colour pair, as the screens draw them.
       cell.attr = static_cast<std::uint8_t>(((r + variant) % 16) | (((c / 20 + variant) % 8) << 4));
     }

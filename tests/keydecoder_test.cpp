@@ -1,11 +1,11 @@
 // The key decoder, one table per terminal family: bytes in, PC codes out.
 
+#include "host/KeyDecoder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "host/KeyDecoder.h"
 
 namespace keltun {
 namespace {
@@ -63,6 +63,7 @@ void check(TermFamily family, const std::vector<Case>& cases) {
   }
 }
 
+// clang-format off
 TEST(KeyDecoder, PlainBytes) {
   check(TermFamily::Xterm, {
       {{"a"}, {ch('a')}},
@@ -86,7 +87,9 @@ TEST(KeyDecoder, PlainBytes) {
       {{"\xc3x"}, {ch('x')}},         // a broken sequence
   });
 }
+// clang-format on
 
+// clang-format off
 TEST(KeyDecoder, AltPrefix) {
   check(TermFamily::Xterm, {
       {{"\x1b" "a"}, {ext(30)}},
@@ -105,7 +108,9 @@ TEST(KeyDecoder, AltPrefix) {
       {{"\x1b["}, {ch(27), ch('[')}},
   });
 }
+// clang-format on
 
+// clang-format off
 TEST(KeyDecoder, XtermNormalCursorKeys) {
   check(TermFamily::Xterm, {
       {{"\x1b[A"}, {ext(72)}},    {{"\x1b[B"}, {ext(80)}},    {{"\x1b[C"}, {ext(77)}},
@@ -134,7 +139,9 @@ TEST(KeyDecoder, XtermNormalCursorKeys) {
       {{"\x1b[25~"}, {bare()}},     // F13: a press with no PC code
   });
 }
+// clang-format on
 
+// clang-format off
 TEST(KeyDecoder, XtermApplicationCursorKeys) {
   check(TermFamily::Xterm, {
       {{"\x1bOA"}, {ext(72)}}, {{"\x1bOB"}, {ext(80)}}, {{"\x1bOC"}, {ext(77)}},
@@ -142,14 +149,18 @@ TEST(KeyDecoder, XtermApplicationCursorKeys) {
       {{"\x1bOM"}, {ch(13)}},  // keypad Enter
   });
 }
+// clang-format on
 
+// clang-format off
 TEST(KeyDecoder, Vt220) {
   check(TermFamily::Xterm, {
       {{"\x1b[1~"}, {ext(71)}},  {{"\x1b[4~"}, {ext(79)}},  {{"\x1b[11~"}, {ext(59)}},
       {{"\x1b[12~"}, {ext(60)}}, {{"\x1b[13~"}, {ext(61)}}, {{"\x1b[14~"}, {ext(62)}},
   });
 }
+// clang-format on
 
+// clang-format off
 TEST(KeyDecoder, Rxvt) {
   check(TermFamily::Rxvt, {
       {{"\x1b[7~"}, {ext(71)}},   {{"\x1b[8~"}, {ext(79)}},   {{"\x1b[11~"}, {ext(59)}},
@@ -163,7 +174,9 @@ TEST(KeyDecoder, Rxvt) {
       {{"\x1b\x1b[5~"}, {ext(153)}}, // Alt+PgUp
   });
 }
+// clang-format on
 
+// clang-format off
 TEST(KeyDecoder, LinuxConsole) {
   check(TermFamily::Linux, {
       {{"\x1b[[A"}, {ext(59)}}, {{"\x1b[[B"}, {ext(60)}}, {{"\x1b[[E"}, {ext(63)}},
@@ -171,7 +184,9 @@ TEST(KeyDecoder, LinuxConsole) {
       {{"\x1b[A"}, {ext(72)}},  {{"\x1b[25~"}, {ext(84)}}, {{"\x1b[34~"}, {ext(91)}},
   });
 }
+// clang-format on
 
+// clang-format off
 TEST(KeyDecoder, TmuxAndScreen) {
   // tmux and screen translate keys into xterm's forms with vt220's Home/End.
   check(familyOf("tmux-256color"), {
@@ -183,7 +198,9 @@ TEST(KeyDecoder, TmuxAndScreen) {
   EXPECT_EQ(familyOf("linux"), TermFamily::Linux);
   EXPECT_EQ(familyOf("rxvt-unicode-256color"), TermFamily::Rxvt);
 }
+// clang-format on
 
+// clang-format off
 TEST(KeyDecoder, KittyCsiU) {
   check(TermFamily::Xterm, {
       {{"\x1b[97u"}, {ch('a')}},
@@ -230,7 +247,9 @@ TEST(KeyDecoder, KittyCsiU) {
       {{"\x1b[57376u"}, {bare()}},             // F13
   });
 }
+// clang-format on
 
+// clang-format off
 TEST(KeyDecoder, SplitReads) {
   check(TermFamily::Xterm, {
       {{"\x1b", "[A"}, {ext(72)}},
@@ -247,6 +266,7 @@ TEST(KeyDecoder, SplitReads) {
   });
   check(TermFamily::Linux, {{{"\x1b[", "[", "B"}, {ext(60)}}});
 }
+// clang-format on
 
 TEST(KeyDecoder, LoneEscTimesOut) {
   KeyDecoder d;
@@ -279,6 +299,7 @@ TEST(KeyDecoder, UnfinishedSequenceTimesOutAsTyped) {
   EXPECT_EQ(got, (std::vector<KeyEvent>{ch(27), ch('['), ch('1'), ch(';')}));
 }
 
+// clang-format off
 TEST(KeyDecoder, BracketedPasteArrivesAsTypedCharacters) {
   check(TermFamily::Xterm, {
       {{"\x1b[200~ab\x1b[201~"}, {ch('a'), ch('b')}},
@@ -299,6 +320,7 @@ TEST(KeyDecoder, BracketedPasteArrivesAsTypedCharacters) {
   while (d.nextKey()) ++n;
   EXPECT_EQ(n, 3);
 }
+// clang-format on
 
 TEST(KeyDecoder, RepliesAreNotKeys) {
   KeyDecoder d;

@@ -163,7 +163,9 @@ TEST(Renderer, NoControlByteEverReachesTheTerminal) {
     ASSERT_EQ(b, 0x1B) << i;
     ASSERT_EQ(out[i + 1], '[') << i;
     i += 2;
-    while (i < out.size() && static_cast<unsigned char>(out[i]) >= 0x20 && static_cast<unsigned char>(out[i]) < 0x40) ++i;
+    while (i < out.size() && static_cast<unsigned char>(out[i]) >= 0x20 &&
+           static_cast<unsigned char>(out[i]) < 0x40)
+      ++i;
     ASSERT_LT(i, out.size());
     ASSERT_GE(static_cast<unsigned char>(out[i]), 0x40) << i;
   }
@@ -289,8 +291,8 @@ void expectShows(const Emulator& vt, const Frame& f, ColorMode mode) {
       const bool blink = (want.attr & 0x80) != 0;
       bool ok = vt.glyph(r, c) == glyph && (got.attrs.blink != 0) == blink && got.width == 1;
       if (mode == ColorMode::TrueColor) {
-        ok = ok && VTERM_COLOR_IS_RGB(&got.fg) && VTERM_COLOR_IS_RGB(&got.bg) && rgbOf(got.fg) == kVgaRgb[fg] &&
-             rgbOf(got.bg) == kVgaRgb[bg];
+        ok = ok && VTERM_COLOR_IS_RGB(&got.fg) && VTERM_COLOR_IS_RGB(&got.bg) &&
+             rgbOf(got.fg) == kVgaRgb[fg] && rgbOf(got.bg) == kVgaRgb[bg];
       } else {
         ok = ok && VTERM_COLOR_IS_INDEXED(&got.fg) && VTERM_COLOR_IS_INDEXED(&got.bg) &&
              got.fg.indexed.idx == kIndexOf[fg] && got.bg.indexed.idx == kIndexOf[bg];
@@ -298,8 +300,9 @@ void expectShows(const Emulator& vt, const Frame& f, ColorMode mode) {
       if (!ok) {
         ++faults;
         ADD_FAILURE() << "cell " << r << "," << c << ": code " << int(want.ch) << " attr " << int(want.attr)
-                      << " shows U+" << std::hex << static_cast<std::uint32_t>(vt.glyph(r, c)) << std::dec << " fg " << int(got.fg.indexed.idx) << " bg "
-                      << int(got.bg.indexed.idx) << " blink " << got.attrs.blink;
+                      << " shows U+" << std::hex << static_cast<std::uint32_t>(vt.glyph(r, c)) << std::dec
+                      << " fg " << int(got.fg.indexed.idx) << " bg " << int(got.bg.indexed.idx) << " blink "
+                      << got.attrs.blink;
       }
     }
   }
@@ -308,7 +311,7 @@ void expectShows(const Emulator& vt, const Frame& f, ColorMode mode) {
     EXPECT_EQ(vt.cursor().row, f.cursorRow - 1);
     EXPECT_EQ(vt.cursor().col, std::min(f.cursorCol, kCols) - 1);
     EXPECT_EQ(vt.cursorShape(), f.cursorShape == CursorShape::Underline ? VTERM_PROP_CURSORSHAPE_UNDERLINE
-                                                                         : VTERM_PROP_CURSORSHAPE_BLOCK);
+                                                                        : VTERM_PROP_CURSORSHAPE_BLOCK);
   }
 }
 
@@ -323,7 +326,8 @@ TEST_P(RoundTrip, EveryCodeWithEveryAttribute) {
     Frame f;
     for (int i = 0; i < kRows * kCols; ++i) {
       const int n = (start + i) % (256 * 256);
-      f.cells[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(n % 256), static_cast<std::uint8_t>(n / 256)};
+      f.cells[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(n % 256),
+                                              static_cast<std::uint8_t>(n / 256)};
     }
     std::string out;
     r.render(f, out);
@@ -385,7 +389,8 @@ TEST(RoundTrip, LargerTerminalShowsTheScreenTopLeftAndTheRestBlank) {
   vt.feed(out);
   expectShows(vt, f, ColorMode::Bright16);
   for (int row = 1; row <= 30; ++row)
-    for (int col = row <= 25 ? 81 : 1; col <= 100; ++col) ASSERT_EQ(static_cast<std::uint32_t>(vt.glyph(row, col)), 32U) << row << "," << col;
+    for (int col = row <= 25 ? 81 : 1; col <= 100; ++col)
+      ASSERT_EQ(static_cast<std::uint32_t>(vt.glyph(row, col)), 32U) << row << "," << col;
 }
 
 TEST(RoundTrip, ScreenComesBackWhenTheTerminalGrows) {

@@ -21,6 +21,7 @@ enum Mod : unsigned {
   kCaps = 64,
 };
 
+// clang-format off
 // Keys with PC codes that depend on Shift, Ctrl and Alt.
 enum class Key : std::uint8_t {
   Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
@@ -157,6 +158,7 @@ constexpr int kKittyKeypadFirst = 57399;
 // is a press with no code.
 constexpr int kKittyPrivateFirst = 57358;
 constexpr int kKittyPrivateLast = 57454;
+// clang-format on
 
 // Alt+key as the PC reports it: the key's scan code.
 std::optional<KeyEvent> altKey(int c) {
@@ -176,8 +178,8 @@ std::optional<KeyEvent> altKey(int c) {
     case '-': return X(130);
     case '=': return X(131);
     case 8:
-    case 127: return X(14);  // Alt+Backspace
-    case '\r': return X(28);  // Alt+Enter
+    case 127: return X(14);    // Alt+Backspace
+    case '\r': return X(28);   // Alt+Enter
     case '\t': return X(165);  // Alt+Tab
     default: return std::nullopt;
   }
@@ -201,7 +203,8 @@ std::optional<KeyEvent> ctrlKey(int c) {
 }
 
 KeyEvent pcCode(Key key, unsigned mods) {
-  const PcRow* row = std::find_if(std::begin(kPcKeys), std::end(kPcKeys), [key](const PcRow& r) { return r.key == key; });
+  const PcRow* row =
+      std::find_if(std::begin(kPcKeys), std::end(kPcKeys), [key](const PcRow& r) { return r.key == key; });
   // Alt wins over Ctrl, as it does in the PC's keyboard handler.
   if (mods & (kAlt | kMeta)) return row->alt;
   if (mods & kCtrl) return row->ctrl;
@@ -358,7 +361,8 @@ std::size_t KeyDecoder::stepCsi(std::size_t start, bool alt) {
   auto push = [&] {
     if (fields == 0) fields = 1;
     auto& subs = p.subs[static_cast<std::size_t>(fields - 1)];
-    if (subs < Params::kSubs) p.v[static_cast<std::size_t>(fields - 1)][static_cast<std::size_t>(subs++)] = value;
+    if (subs < Params::kSubs)
+      p.v[static_cast<std::size_t>(fields - 1)][static_cast<std::size_t>(subs++)] = value;
     value = -1;
   };
   bool any = false;
@@ -489,7 +493,8 @@ void KeyDecoder::kitty(const Params& p) {
   int ch = code;
   if (code >= kKittyPrivateFirst && code <= kKittyPrivateLast) {
     const int kp = code - kKittyKeypadFirst;
-    if (kp < 0 || kp >= static_cast<int>(kKittyKeypadChars.size()) || kKittyKeypadChars[static_cast<std::size_t>(kp)] == 0) {
+    if (kp < 0 || kp >= static_cast<int>(kKittyKeypadChars.size()) ||
+        kKittyKeypadChars[static_cast<std::size_t>(kp)] == 0) {
       if (event == 1) key(kBare);
       return;
     }
@@ -526,7 +531,10 @@ void KeyDecoder::kitty(const Params& p) {
 
 std::size_t KeyDecoder::stepUtf8(std::size_t pos, bool settle) {
   const auto b = static_cast<unsigned char>(buf_[pos]);
-  const std::size_t len = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+  const std::size_t len = b >= 0xF0 && b < 0xF5   ? 4
+                          : b >= 0xE0 && b < 0xF0 ? 3
+                          : b >= 0xC2 && b < 0xE0 ? 2
+                                                  : 0;
   if (len == 0) return 1;  // not a lead byte: dropped
   const std::size_t have = std::min(len, buf_.size() - pos);
   char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);

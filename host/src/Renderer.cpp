@@ -41,12 +41,14 @@ constexpr std::array<Glyph, 256> kGlyphs = [] {
 constexpr std::array<int, 8> kAnsiOf = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The VGA text palette; brown is the famous exception to the pattern.
+// clang-format off
 constexpr std::array<std::array<int, 3>, 16> kVga = {{
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 }};
+// clang-format on
 
 constexpr std::string_view kSyncBegin = "\x1b[?2026h";
 constexpr std::string_view kSyncEnd = "\x1b[?2026l";
@@ -110,7 +112,8 @@ void Renderer::renderNotice(std::string& out) {
   const int top = std::max(1, (rows_ - 2) / 2 + 1);
   for (int i = 0; i < 2 && top + i <= rows_; ++i) {
     std::string_view text = lines[i];
-    if (static_cast<int>(text.size()) > cols_) text = text.substr(0, static_cast<std::size_t>(std::max(cols_, 0)));
+    if (static_cast<int>(text.size()) > cols_)
+      text = text.substr(0, static_cast<std::size_t>(std::max(cols_, 0)));
     appendCup(out, top + i, (cols_ - static_cast<int>(text.size())) / 2 + 1);
     out += text;
   }

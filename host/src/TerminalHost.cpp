@@ -112,11 +112,13 @@ class TtyHost final : public TerminalHost {
 
   Ticks now() override {
     const std::int64_t ns = monotonicNs() - start_;
-    return ns / kNsPerTenSeconds * kTicksPerTenSeconds + ns % kNsPerTenSeconds * kTicksPerTenSeconds / kNsPerTenSeconds;
+    return ns / kNsPerTenSeconds * kTicksPerTenSeconds +
+           ns % kNsPerTenSeconds * kTicksPerTenSeconds / kNsPerTenSeconds;
   }
 
   void wait(std::optional<Ticks> deadline) override {
-    const std::optional<std::int64_t> until = deadline ? std::optional(start_ + tickNs(*deadline)) : std::nullopt;
+    const std::optional<std::int64_t> until =
+        deadline ? std::optional(start_ + tickNs(*deadline)) : std::nullopt;
     for (;;) {
       handleEvents();
       pollInput(0);
@@ -127,7 +129,8 @@ class TtyHost final : public TerminalHost {
       if (until) timeout = *until - t;
       if (const auto esc = decoder_.deadline()) {
         const std::int64_t escNs = *esc * 1'000'000 + start_ - t;
-        timeout = timeout < 0 ? std::max<std::int64_t>(escNs, 0) : std::min(timeout, std::max<std::int64_t>(escNs, 0));
+        timeout = timeout < 0 ? std::max<std::int64_t>(escNs, 0)
+                              : std::min(timeout, std::max<std::int64_t>(escNs, 0));
       }
       pollInput(timeout);
       if (decoder_.hasKey()) return;

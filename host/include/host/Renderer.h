@@ -67,16 +67,16 @@ class Renderer {
 
   // What the terminal shows, as far as we know.
   Frame shown_{};
-  bool known_ = false;          // shown_ is on the terminal
-  bool noticeShown_ = false;    // the too-small notice is, for the current size
-  int row_ = 0;                 // terminal cursor, 1-based; 0 when unknown
-  int col_ = 0;                 // 81 after writing column 80: a wrap is pending
+  bool known_ = false;        // shown_ is on the terminal
+  bool noticeShown_ = false;  // the too-small notice is, for the current size
+  int row_ = 0;               // terminal cursor, 1-based; 0 when unknown
+  int col_ = 0;               // 81 after writing column 80: a wrap is pending
   std::uint8_t pen_ = 0;
   bool penKnown_ = false;
-  int cursorShown_ = -1;        // -1 unknown, 0 hidden, 1 shown
-  int shape_ = -1;              // CursorShape last sent; -1 none
-  std::string body_;            // scratch for one frame's cells
-  int moves_ = 0;               // cursor jumps in body_
+  int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
+  int shape_ = -1;        // CursorShape last sent; -1 none
+  std::string body_;      // scratch for one frame's cells
+  int moves_ = 0;         // cursor jumps in body_
 };
 
 }  // namespace keltun
