@@ -7,6 +7,7 @@
 #include "console/Error.h"
 #include "host/HeadlessHost.h"
 #include "shell/Shell.h"
+#include "support/Harness.h"
 
 namespace keltun {
 namespace {
@@ -136,6 +137,28 @@ TEST_F(ErrorReportTest, RedirectedOutputGetsPlainTextAndTheRunEndsAtOnce) {
     EXPECT_FALSE(h.scriptDone());
     EXPECT_EQ(h.now(), 0);
   }
+}
+
+}  // namespace
+}  // namespace keltun
+
+namespace keltun {
+namespace {
+
+using ProgramTest = testing::Harness;
+
+// From the title screens to the report: a code beyond the integers in the
+// character close-up is not survived, and the run ends with status 1 (a
+// failure must not reach the shell as success).
+TEST_F(ProgramTest, FatalErrorEndsTheRunWithStatus1) {
+  host.type("a").type("x").type("z99999\r").type("q");
+  EXPECT_EQ(runProgram(), 1);
+  EXPECT_TRUE(host.scriptDone());
+  // Over the close-up, from the row below its result line; the rest of each
+  // row keeps what was there.
+  const std::string report = "Overflow in line 0 of module KELTUN   at address 1E5B:0160";
+  EXPECT_EQ(row(9).substr(0, report.size()), report);
+  EXPECT_EQ(row(11).substr(0, 31), "Hit any key to return to system");
 }
 
 }  // namespace
