@@ -1,6 +1,8 @@
 // TESTBOX.BAS: the bytes of a save, replacement of the earlier file, and the
 // file errors a save meets on a real disk (full, read-only, missing, ...).
 
+#include "saving/CodeFile.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/mount.h>
@@ -18,7 +20,6 @@
 #include <vector>
 
 #include "console/Error.h"
-#include "saving/CodeFile.h"
 #include "support/Harness.h"
 
 namespace keltun {
@@ -37,7 +38,8 @@ void writeBytes(const fs::path& p, std::string_view bytes) {
 // Every name under the directory, so a left-over temporary file shows.
 std::vector<std::string> names(const fs::path& dir) {
   std::vector<std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(dir)) out.push_back(e.path().lexically_relative(dir).string());
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    out.push_back(e.path().lexically_relative(dir).string());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -228,11 +230,8 @@ TEST_F(CodeFileTest, PermissionsOfANewFileFollowTheUmaskAndAnOldFileKeepsItsOwn)
     std::optional<mode_t> earlier;
     mode_t expected;
   } const cases[] = {
-      {022, std::nullopt, 0644},
-      {077, std::nullopt, 0600},
-      {002, std::nullopt, 0664},
-      {022, 0640, 0640},
-      {077, 0664, 0664},
+      {022, std::nullopt, 0644}, {077, std::nullopt, 0600}, {002, std::nullopt, 0664},
+      {022, 0640, 0640},         {077, 0664, 0664},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("umask " + std::to_string(c.umask) + ", expected " + std::to_string(c.expected));
@@ -260,12 +259,18 @@ TEST(CodeFileErrors, ErrnoToCode) {
     int errnum;
     int code;
   } const cases[] = {
-      {ENOSPC, err::DiskFull},           {EDQUOT, err::DiskFull},
-      {EACCES, err::PermissionDenied},   {EPERM, err::PermissionDenied},
-      {EROFS, err::PermissionDenied},    {ENOENT, err::PathNotFound},
-      {ENOTDIR, err::PathNotFound},      {EISDIR, err::PathFileAccessError},
-      {EMFILE, err::TooManyFiles},       {ENFILE, err::TooManyFiles},
-      {EIO, err::DeviceIOError},         {EINVAL, err::DeviceIOError},
+      {ENOSPC, err::DiskFull},
+      {EDQUOT, err::DiskFull},
+      {EACCES, err::PermissionDenied},
+      {EPERM, err::PermissionDenied},
+      {EROFS, err::PermissionDenied},
+      {ENOENT, err::PathNotFound},
+      {ENOTDIR, err::PathNotFound},
+      {EISDIR, err::PathFileAccessError},
+      {EMFILE, err::TooManyFiles},
+      {ENFILE, err::TooManyFiles},
+      {EIO, err::DeviceIOError},
+      {EINVAL, err::DeviceIOError},
       {ENAMETOOLONG, err::DeviceIOError},
   };
   for (const auto& c : cases) EXPECT_EQ(fileErrorCode(c.errnum), c.code) << "errno " << c.errnum;
@@ -384,9 +389,7 @@ class Tmpfs {
     if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
   }
   bool mounted() const { return mounted_; }
-  bool makeReadOnly() {
-    return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-  }
+  bool makeReadOnly() { return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
 
  private:
   fs::path at_;

@@ -1,6 +1,8 @@
 // The error trap: which errors the program survives, and what a failed unit
 // of work leaves behind.
 
+#include "shell/ErrorTrap.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include "console/Error.h"
 #include "host/HeadlessHost.h"
 #include "saving/CodeFile.h"
-#include "shell/ErrorTrap.h"
 #include "support/Harness.h"
 
 namespace keltun {

@@ -34,7 +34,8 @@ namespace {
 
 // Six letters or digits; a clash with an existing name only costs a retry.
 std::string uniqueSuffix(int attempt) {
-  static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr std::string_view kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   auto x = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   x ^= static_cast<std::uint64_t>(::getpid()) << 32;
   x += static_cast<std::uint64_t>(attempt) * 0x9E3779B97F4A7C15u;
