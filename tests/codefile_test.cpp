@@ -1,7 +1,9 @@
 // TESTBOX.BAS: the bytes of a save, replacement of the earlier file, and the
 // file errors a save meets on a real disk (full, read-only, missing, ...).
 
+#include "host/HeadlessHost.h"
 #include "saving/CodeFile.h"
+#include "shell/Shell.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -396,22 +398,25 @@ class Tmpfs {
   bool mounted_ = false;
 };
 
+// Writes to `p` until the file system has no room left.
+void fill(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string block(512, 'f');
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  while (::write(fd, "f", 1) > 0) {
+  }
+  ::close(fd);
+}
+
 TEST(CodeFileErrors, FullDiskIsDiskFull) {
   TempDir top;
   const fs::path disk = top.path() / "disk";
   Tmpfs tmpfs(disk, "size=64k");
   if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here; the write seam below stands in";
   writeBytes(disk / "TESTBOX.BAS", kOld);
-  {
-    const int fd = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    const std::string block(512, 'f');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    while (::write(fd, "f", 1) > 0) {
-    }
-    ::close(fd);
-  }
+  fill(disk / "filler");
   CodeFile file(disk);
   EXPECT_EQ(save(file, {"X"}), err::DiskFull);
   EXPECT_FALSE(file.isOpen());
@@ -473,6 +478,43 @@ TEST(CodeFileErrors, ShortWritesAreCarriedOn) {
   CodeFile file(dir.path(), &byteByByte);
   ASSERT_EQ(save(file, {"PRINT STRING$(160, 219 )"}), 0);
   EXPECT_EQ(readFile(dir.path() / "TESTBOX.BAS"), "CLS\r\nPRINT STRING$(160, 219 )\r\n");
+}
+
+}  // namespace
+}  // namespace keltun
+
+namespace keltun {
+namespace {
+
+// A whole run that saves a full-screen box onto a disk that is full: the
+// report names the fault, the run ends with status 1 and the box saved
+// before is still there.
+TEST(CodeFileErrors, SavingOntoAFullDiskEndsTheRunWithItsReport) {
+  TempDir top;
+  const fs::path disk = top.path() / "disk";
+  Tmpfs tmpfs(disk, "size=64k");
+  writeBytes(disk / "TESTBOX.BAS", kOld);
+  std::optional<CodeFile> file;
+  if (tmpfs.mounted()) {
+    fill(disk / "filler");
+    file.emplace(disk);
+  } else {
+    gWritesLeft = 2;  // CLS and the first line; the disk fills at the second
+    gErrno = ENOSPC;
+    file.emplace(disk, &fillingDisk);
+  }
+  HeadlessHost host;
+  Console con(host);
+  host.type("b").type("219\r").type("1\r").type("q");
+  EXPECT_EQ(runProgram(con, *file), 1);
+  EXPECT_TRUE(host.scriptDone());
+  EXPECT_EQ(readFile(disk / "TESTBOX.BAS"), kOld);
+  EXPECT_FALSE(file->isOpen());
+  std::string screen;
+  for (int r = 1; r <= kRows; ++r) screen += host.row(r) + "\n";
+  EXPECT_NE(screen.find("Disk full in line 0 of module KELTUN   at address 1E5B:04D0"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("Hit any key to return to system"), std::string::npos) << screen;
 }
 
 }  // namespace
