@@ -30,7 +30,7 @@ int fileErrorCode(int errnum) {
 
 namespace {
 
-[[noreturn]] void raise(int errnum) { throw BasicError(fileErrorCode(errnum)); }
+[[noreturn]] void throwFileError(int errnum) { throw BasicError(fileErrorCode(errnum)); }
 
 // Six letters or digits; a clash with an existing name only costs a retry.
 std::string uniqueSuffix(int attempt) {
@@ -70,7 +70,7 @@ struct CodeFile::Impl {
 
   [[noreturn]] void fail(int errnum) {
     abandon();
-    raise(errnum);
+    throwFileError(errnum);
   }
 
   void put(std::string_view bytes) {
@@ -121,9 +121,9 @@ void CodeFile::open() {
   // allow the rename.
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) raise(errno);
-  if (exists && S_ISDIR(st.st_mode)) raise(EISDIR);
-  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) raise(errno);
+  if (!exists && errno != ENOENT) throwFileError(errno);
+  if (exists && S_ISDIR(st.st_mode)) throwFileError(EISDIR);
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) throwFileError(errno);
 
   f.fd = f.createTemp();
   if (f.fd < 0 && exists && (errno == EACCES || errno == EPERM)) {
@@ -131,7 +131,7 @@ void CodeFile::open() {
     // save can only be made in place, without the safety of the rename.
     f.fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   }
-  if (f.fd < 0) raise(errno);
+  if (f.fd < 0) throwFileError(errno);
   // Keeping the old file's permission bits is a courtesy; a file system
   // that refuses it (FAT, say) still gets the save.
   if (exists && !f.temp.empty()) (void)::fchmod(f.fd, st.st_mode & 07777);
