@@ -2,7 +2,6 @@
 # Saving a box onto a full disk in a real terminal: the report at the cursor,
 # "Hit any key to return to system", exit status 1 after a key, and the box
 # saved before still in TESTBOX.BAS. Needs root to mount a small tmpfs.
-[ -f "$(dirname "$0")/lib.sh" ] || { echo "the end-to-end helper is not here yet: skipped"; exit 77; }
 source "$(dirname "$0")/lib.sh"
 [ "$(id -u)" = 0 ] || { echo "needs root to mount a tmpfs: skipped"; exit 77; }
 command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
