@@ -1,7 +1,7 @@
 // The whole program on a key stream with arrival ticks.
 //
-// Input: byte 0 sets the redirection of input (bit 0) and output (bit 1);
-// then each byte is a key press, arriving as soon as the program waits for a
+// Input: byte 0 sets the redirection of input (bit 0) and output (bit 1),
+// and with bit 2 the disk fills up after (byte 0 >> 3) * 8 bytes; then each byte is a key press, arriving as soon as the program waits for a
 // key, except
 //   0x00      a bare press (a modifier alone)
 //   0xFE s    the extended key with scan code s
@@ -11,9 +11,12 @@
 // Checks: no crash; no hang (every host call either takes a key or moves the
 // virtual clock, within a bound); the stack stays as deep as one screen
 // needs, however far the keys navigate; TESTBOX.BAS, whenever it exists,
-// is a whole file and no temporary file is left beside it.
+// is a whole file, even when the disk filled up during a save, and no
+// temporary file is left beside it.
 
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -98,6 +101,19 @@ class Watchdog : public HeadlessHost {
   int stall_ = 0;
 };
 
+// Room left on the pretend disk, for the whole run.
+std::size_t diskRoom = 0;
+
+ssize_t writeToSmallDisk(int fd, const void* data, std::size_t size) {
+  if (diskRoom == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const ssize_t n = ::write(fd, data, std::min(size, diskRoom));
+  if (n > 0) diskRoom -= static_cast<std::size_t>(n);
+  return n;
+}
+
 void script(HeadlessHost& host, const std::uint8_t* data, std::size_t size) {
   auto when = HeadlessHost::When::OnIdle;
   Ticks delay = 0;
@@ -150,9 +166,9 @@ void checkFiles(const fs::path& dir) {
   }
 }
 
-[[gnu::noinline]] void run(Watchdog& host, const fs::path& dir) {
+[[gnu::noinline]] void run(Watchdog& host, const fs::path& dir, bool smallDisk) {
   Console con(host);
-  CodeFile file(dir);
+  CodeFile file(dir, smallDisk ? writeToSmallDisk : nullptr);
   try {
     const int status = runProgram(con, file);
     KELTUN_FUZZ_CHECK(status == 0 || status == 1, "exit status 0 or 1");
@@ -168,7 +184,8 @@ int program(const std::uint8_t* data, std::size_t size) {
   Watchdog host(stackHere());
   host.setRedirected(data[0] & 1, data[0] & 2);
   script(host, data + 1, size - 1);
-  run(host, workDir());
+  diskRoom = static_cast<std::size_t>(data[0] >> 3) * 8;
+  run(host, workDir(), data[0] & 4);
   checkFiles(workDir());
   return 0;
 }

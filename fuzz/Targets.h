@@ -18,5 +18,8 @@ int entry(const std::uint8_t* data, std::size_t size);
 int screen(const std::uint8_t* data, std::size_t size);
 // The whole program on a scripted key stream with arrival ticks.
 int program(const std::uint8_t* data, std::size_t size);
+// The terminal key decoder: byte 0 picks the terminal family, then chunks of
+// bytes, each with the milliseconds since the one before.
+int keyDecoder(const std::uint8_t* data, std::size_t size);
 
 }  // namespace keltun::fuzz

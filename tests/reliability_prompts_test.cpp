@@ -202,6 +202,26 @@ TEST_F(UnusableEntry, RollYourOwnCodeBeyondTheCharactersShowsTheLabelOnly) {
   EXPECT_NE(screenText().find("PICK A NUMBER"), std::string::npos) << "the builder went on to its save menu";
 }
 
+TEST_F(UnusableEntry, RealsBeyondTheIntegersWhereACodeIsNeededEndTheProgramWithOverflow) {
+  struct Scenario {
+    const char* name;
+    const char* keys;
+  };
+  for (const Scenario& s : {Scenario{"close-up", "A Z1E20\r"}, Scenario{"roll your own", "E11E20\r2\r"}}) {
+    SCOPED_TRACE(s.name);
+    HeadlessHost h;
+    testing::TempDir d;
+    Console c(h);
+    CodeFile f(d.path());
+    h.type(s.keys).type(" ");
+    EXPECT_EQ(keltun::runProgram(c, f), 1);
+    std::string shown;
+    for (int r = 1; r <= kRows; ++r) shown += h.row(r) + "\n";
+    EXPECT_NE(shown.find("Overflow in line 0 of module KELTUN   at address "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Hit any key to return to system"), std::string::npos);
+  }
+}
+
 TEST_F(UnusableEntry, RowAndColumnPromptWantsBothValues) {
   host.type("40\r219\r5\r5,10\r");
   run(Next::LocatedBox);

@@ -1,0 +1,280 @@
+// File faults met by a real save: the whole program from its title screens,
+// B, code 219, save menu choice 1. Each fault is reported with its message
+// from the error table, then "Hit any key to return to system"; after a key
+// the program ends with status 1, and an earlier TESTBOX.BAS is left whole.
+//
+// Each run happens in a forked child, so that a mount, a lost privilege or a
+// deleted working directory never reaches the test process.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "console/Console.h"
+#include "host/HeadlessHost.h"
+#include "saving/CodeFile.h"
+#include "shell/Shell.h"
+#include "support/Harness.h"
+
+namespace keltun {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::TempDir;
+
+const std::string kOld = "CLS\r\nPRINT \"AN EARLIER BOX\"\r\n";
+constexpr int kCannotSetUp = 77;
+constexpr uid_t kNobody = 65534;
+
+// What a run in the child saw.
+struct Outcome {
+  int setup = 0;       // kCannotSetUp when the fault could not be arranged
+  int status = -1;     // the program's exit status
+  bool ended = false;  // the program ended (and did not wait for more keys)
+  std::string screen;  // the last frame, 25 rows of UTF-8
+  std::string output;  // what went to standard output instead of the screen
+  std::string file;    // TESTBOX.BAS afterwards ("" when absent)
+  std::vector<std::string> names;  // everything in the directory afterwards
+};
+
+void writeAll(int fd, const std::string& s) {
+  const auto n = static_cast<std::uint32_t>(s.size());
+  (void)::write(fd, &n, sizeof n);
+  for (std::size_t done = 0; done < s.size();) {
+    const ssize_t w = ::write(fd, s.data() + done, s.size() - done);
+    if (w <= 0) return;
+    done += static_cast<std::size_t>(w);
+  }
+}
+
+std::string readAll(int fd) {
+  std::uint32_t n = 0;
+  if (::read(fd, &n, sizeof n) != sizeof n) return {};
+  std::string s(n, '\0');
+  for (std::size_t done = 0; done < n;) {
+    const ssize_t r = ::read(fd, s.data() + done, n - done);
+    if (r <= 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  return s;
+}
+
+struct ChildRun {
+  // Arranges the fault in the child; false when it cannot be arranged here.
+  std::function<bool()> setUp;
+  // The directory the program saves into, as the child sees it.
+  std::function<fs::path()> dir;
+  CodeFile::WriteFn write = nullptr;
+  bool outputRedirected = false;
+};
+
+Outcome runInChild(const ChildRun& run) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    const int out = pipeFds[1];
+    if (!run.setUp()) ::_exit(kCannotSetUp);
+    const fs::path dir = run.dir();
+    HeadlessHost host;
+    host.setRedirected(false, run.outputRedirected);
+    host.type("B219\r1\r").type(" ");  // the last key answers "Hit any key"
+    int status = -1;
+    bool ended = false;
+    {
+      Console con(host);
+      CodeFile file(dir, run.write);
+      try {
+        status = runProgram(con, file);
+        ended = true;
+      } catch (const HeadlessHost::ScriptEnded&) {
+      }
+    }
+    writeAll(out, std::to_string(status) + (ended ? " ended" : " waiting"));
+    writeAll(out, host.text());
+    writeAll(out, host.output());
+    std::error_code ec;
+    writeAll(out, fs::is_regular_file(dir / CodeFile::kName, ec) ? readFile(dir / CodeFile::kName) : "");
+    std::string names;
+    for (const auto& e : fs::directory_iterator(dir, ec)) names += e.path().filename().string() + "\n";
+    writeAll(out, names);
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  Outcome o;
+  const std::string head = readAll(pipeFds[0]);
+  o.screen = readAll(pipeFds[0]);
+  o.output = readAll(pipeFds[0]);
+  o.file = readAll(pipeFds[0]);
+  const std::string names = readAll(pipeFds[0]);
+  ::close(pipeFds[0]);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  if (WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == kCannotSetUp) o.setup = kCannotSetUp;
+  if (!head.empty()) {
+    o.status = std::stoi(head);
+    o.ended = head.find("ended") != std::string::npos;
+  }
+  for (std::size_t at = 0, nl; (nl = names.find('\n', at)) != std::string::npos; at = nl + 1)
+    o.names.push_back(names.substr(at, nl - at));
+  std::sort(o.names.begin(), o.names.end());
+  return o;
+}
+
+// The report line from column 1, a line end, then the key prompt from column
+// 1 two rows down; the rest of those rows keeps what the box left there.
+void expectReport(const Outcome& o, const std::string& message) {
+  const std::regex report("\n" + message + " in line 0 of module KELTUN   at address [0-9A-F]{4}:[0-9A-F]{4}" +
+                          "[^\n]*\n[^\n]*\nHit any key to return to system");
+  EXPECT_TRUE(std::regex_search("\n" + o.screen, report)) << "no report of " << message << " in:\n" << o.screen;
+  EXPECT_TRUE(o.ended) << "the program still waits";
+  EXPECT_EQ(o.status, 1);
+}
+
+bool privateMounts() {
+  return ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// As a user without root's power over permission bits.
+bool dropPrivileges() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return;
+  (void)::write(fd, bytes.data(), bytes.size());
+  ::close(fd);
+}
+
+// Fills the file system that holds `dir` to the last byte.
+void fill(const fs::path& dir) {
+  const int fd = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+  if (fd < 0) return;
+  const std::string block(4096, 'f');
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  while (::write(fd, "f", 1) > 0) {
+  }
+  ::close(fd);
+}
+
+// Write seams: the disk is full from the first byte, or after `kRoom` bytes.
+ssize_t fullAtOnce(int, const void*, std::size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+constexpr std::size_t kRoom = 30;  // "CLS" and most of the first statement
+ssize_t fullAfterRoom(int fd, const void* data, std::size_t size) {
+  static thread_local std::size_t written = 0;
+  if (written >= kRoom) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const ssize_t n = ::write(fd, data, std::min(size, kRoom - written));
+  if (n > 0) written += static_cast<std::size_t>(n);
+  return n;
+}
+
+class SaveFault : public ::testing::Test {
+ protected:
+  TempDir top;
+  fs::path dir() const { return top.path(); }
+};
+
+TEST_F(SaveFault, FullFileSystemIsDiskFull) {
+  const fs::path disk = dir() / "disk";
+  fs::create_directory(disk);
+  Outcome o = runInChild({[&] {
+                            if (!privateMounts() ||
+                                ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,nr_inodes=16") != 0)
+                              return false;
+                            writeBytes(disk / "TESTBOX.BAS", kOld);
+                            fill(disk);
+                            return true;
+                          },
+                          [&] { return disk; }});
+  if (o.setup == kCannotSetUp) {
+    // No file system of our own: the write seam stands in for the full disk.
+    writeBytes(disk / "TESTBOX.BAS", kOld);
+    o = runInChild({[] { return true; }, [&] { return disk; }, fullAtOnce});
+  }
+  expectReport(o, "Disk full");
+  EXPECT_EQ(o.file, kOld);
+  EXPECT_EQ(std::count(o.names.begin(), o.names.end(), "TESTBOX.BAS"), 1);
+  EXPECT_EQ(o.names.size(), o.setup == kCannotSetUp ? 1u : 2u) << "a temporary file was left behind";
+}
+
+TEST_F(SaveFault, DiskFullHalfwayThroughTheBoxLeavesTheEarlierFile) {
+  writeBytes(dir() / "TESTBOX.BAS", kOld);
+  const Outcome o = runInChild({[] { return true; }, [&] { return dir(); }, fullAfterRoom});
+  expectReport(o, "Disk full");
+  EXPECT_EQ(o.file, kOld);
+  EXPECT_EQ(o.names, std::vector<std::string>{"TESTBOX.BAS"});
+}
+
+TEST_F(SaveFault, ReadOnlyFileOfAnOrdinaryUserIsPermissionDenied) {
+  writeBytes(dir() / "TESTBOX.BAS", kOld);
+  ::chmod((dir() / "TESTBOX.BAS").c_str(), 0444);
+  if (::geteuid() == 0) {
+    (void)::chown(dir().c_str(), kNobody, kNobody);
+    (void)::chown((dir() / "TESTBOX.BAS").c_str(), kNobody, kNobody);
+  }
+  const Outcome o = runInChild({dropPrivileges, [&] { return dir(); }});
+  if (o.setup == kCannotSetUp) GTEST_SKIP() << "cannot drop root's privileges here";
+  expectReport(o, "Permission denied");
+  EXPECT_EQ(o.file, kOld);
+  EXPECT_EQ(o.names, std::vector<std::string>{"TESTBOX.BAS"});
+}
+
+TEST_F(SaveFault, DirectoryNamedLikeTheFileIsPathFileAccessError) {
+  fs::create_directory(dir() / "TESTBOX.BAS");
+  writeBytes(dir() / "TESTBOX.BAS" / "inside", kOld);
+  const Outcome o = runInChild({[] { return true; }, [&] { return dir(); }});
+  expectReport(o, "Path/File access error");
+  EXPECT_EQ(readFile(dir() / "TESTBOX.BAS" / "inside"), kOld);
+  EXPECT_EQ(o.names, std::vector<std::string>{"TESTBOX.BAS"});
+}
+
+TEST_F(SaveFault, DeletedWorkingDirectoryIsPathNotFound) {
+  const fs::path gone = dir() / "gone";
+  fs::create_directory(gone);
+  const Outcome o = runInChild({[&] { return ::chdir(gone.c_str()) == 0 && ::rmdir(gone.c_str()) == 0; },
+                                [] { return fs::path("."); }});
+  expectReport(o, "Path not found");
+  EXPECT_EQ(o.file, "");
+  EXPECT_FALSE(fs::exists(gone));
+}
+
+TEST_F(SaveFault, RedirectedOutputGetsTheReportAndNoKeyWait) {
+  writeBytes(dir() / "TESTBOX.BAS", kOld);
+  ChildRun run{[] { return true; }, [&] { return dir(); }, fullAtOnce};
+  run.outputRedirected = true;
+  const Outcome o = runInChild(run);
+  EXPECT_TRUE(std::regex_search(o.output, std::regex("^\nDisk full in line 0 of module KELTUN   at address "
+                                                     "[0-9A-F]{4}:[0-9A-F]{4}\n$")))
+      << o.output;
+  EXPECT_EQ(o.screen.find("Hit any key"), std::string::npos);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.file, kOld);
+}
+
+}  // namespace
+}  // namespace keltun
