@@ -17,10 +17,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -51,6 +51,13 @@ struct Outcome {
   std::string file;    // TESTBOX.BAS afterwards ("" when absent)
   std::vector<std::string> names;  // everything in the directory afterwards
 };
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    out.push_back(text.substr(at, nl - at));
+  return out;
+}
 
 void writeAll(int fd, const std::string& s) {
   const auto n = static_cast<std::uint32_t>(s.size());
@@ -131,18 +138,31 @@ Outcome runInChild(const ChildRun& run) {
     o.status = std::stoi(head);
     o.ended = head.find("ended") != std::string::npos;
   }
-  for (std::size_t at = 0, nl; (nl = names.find('\n', at)) != std::string::npos; at = nl + 1)
-    o.names.push_back(names.substr(at, nl - at));
+  o.names = lines(names);
   std::sort(o.names.begin(), o.names.end());
   return o;
+}
+
+// "<message> in line 0 of module KELTUN   at address XXXX:XXXX" at the start
+// of `line`, and nothing but spaces after it when `alone`.
+bool isReport(const std::string& line, const std::string& message, bool alone) {
+  const std::string head = message + " in line 0 of module KELTUN   at address ";
+  if (line.rfind(head, 0) != 0 || line.size() < head.size() + 9) return false;
+  for (std::size_t i = 0; i < 9; ++i) {
+    const char c = line[head.size() + i];
+    if (i == 4 ? c != ':' : !std::isxdigit(static_cast<unsigned char>(c)) || std::islower(c)) return false;
+  }
+  return !alone || line.find_first_not_of(' ', head.size() + 9) == std::string::npos;
 }
 
 // The report line from column 1, a line end, then the key prompt from column
 // 1 two rows down; the rest of those rows keeps what the box left there.
 void expectReport(const Outcome& o, const std::string& message) {
-  const std::regex report("\n" + message + " in line 0 of module KELTUN   at address [0-9A-F]{4}:[0-9A-F]{4}" +
-                          "[^\n]*\n[^\n]*\nHit any key to return to system");
-  EXPECT_TRUE(std::regex_search("\n" + o.screen, report)) << "no report of " << message << " in:\n" << o.screen;
+  const std::vector<std::string> rows = lines(o.screen);
+  bool found = false;
+  for (std::size_t r = 0; r + 2 < rows.size(); ++r)
+    found |= isReport(rows[r], message, false) && rows[r + 2].rfind("Hit any key to return to system", 0) == 0;
+  EXPECT_TRUE(found) << "no report of " << message << " in:\n" << o.screen;
   EXPECT_TRUE(o.ended) << "the program still waits";
   EXPECT_EQ(o.status, 1);
 }
@@ -268,9 +288,8 @@ TEST_F(SaveFault, RedirectedOutputGetsTheReportAndNoKeyWait) {
   ChildRun run{[] { return true; }, [&] { return dir(); }, fullAtOnce};
   run.outputRedirected = true;
   const Outcome o = runInChild(run);
-  EXPECT_TRUE(std::regex_search(o.output, std::regex("^\nDisk full in line 0 of module KELTUN   at address "
-                                                     "[0-9A-F]{4}:[0-9A-F]{4}\n$")))
-      << o.output;
+  const std::vector<std::string> out = lines(o.output);
+  EXPECT_TRUE(out.size() == 2 && out[0].empty() && isReport(out[1], "Disk full", true)) << o.output;
   EXPECT_EQ(o.screen.find("Hit any key"), std::string::npos);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.file, kOld);
