@@ -370,6 +370,7 @@ TEST(CodeFileErrors, NoDescriptorLeftIsTooManyFiles) {
     ::getrlimit(RLIMIT_NOFILE, &lim);
     lim.rlim_cur = 64;
     ::setrlimit(RLIMIT_NOFILE, &lim);
+    (void)BasicError(err::TooManyFiles);  // a sanitizer's first check of the type needs a descriptor
     while (::dup(0) >= 0 || ::open("/", O_RDONLY) >= 0) {
     }
     CodeFile file(dir.path());
