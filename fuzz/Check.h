@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define KELTUN_FUZZ_CHECK(cond, what)                                               \
-  do {                                                                              \
-    if (!(cond)) {                                                                  \
+#define KELTUN_FUZZ_CHECK(cond, what)                                                    \
+  do {                                                                                   \
+    if (!(cond)) {                                                                       \
       std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", what, __FILE__, __LINE__); \
-      std::abort();                                                                 \
-    }                                                                               \
+      std::abort();                                                                      \
+    }                                                                                    \
   } while (0)

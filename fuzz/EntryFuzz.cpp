@@ -11,11 +11,14 @@ namespace keltun::fuzz {
 
 namespace {
 using K = ItemKind;
+// The first four are what the program asks for; the rest mix the kinds.
+// clang-format off
 constexpr std::array<std::array<K, 2>, 12> kLists{{
-    {K::Integer}, {K::Integer, K::Integer}, {K::Real}, {K::Text},  // what the program asks for
+    {K::Integer}, {K::Integer, K::Integer}, {K::Real}, {K::Text},
     {K::Integer, K::Real}, {K::Integer, K::Text}, {K::Real, K::Integer}, {K::Real, K::Real},
     {K::Real, K::Text}, {K::Text, K::Integer}, {K::Text, K::Real}, {K::Text, K::Text},
 }};
+// clang-format on
 }  // namespace
 
 int entry(const std::uint8_t* data, std::size_t size) {

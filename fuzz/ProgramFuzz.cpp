@@ -1,8 +1,9 @@
 // The whole program on a key stream with arrival ticks.
 //
 // Input: byte 0 sets the redirection of input (bit 0) and output (bit 1),
-// and with bit 2 the disk fills up after (byte 0 >> 3) * 8 bytes; then each byte is a key press, arriving as soon as the program waits for a
-// key, except
+// and with bit 2 the disk fills up after (byte 0 >> 3) * 8 bytes; then each
+// byte is a key press, arriving as soon as the program waits for a key,
+// except
 //   0x00      a bare press (a modifier alone)
 //   0xFE s    the extended key with scan code s
 //   0xFF d    the next key arrives d ticks after the one before it, so it can
@@ -16,9 +17,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,12 +77,9 @@ class Watchdog : public HeadlessHost {
     observe(false);
   }
 
-  std::uintptr_t deepest() const { return deepest_; }
-
  private:
   // Marked noinline so that its own frame sits below its caller's.
   [[gnu::noinline]] void observe(bool tookKey) {
-    deepest_ = std::max(deepest_, base_ - stackHere());
     KELTUN_FUZZ_CHECK(base_ - stackHere() < kMaxStack, "the stack grows with navigation");
     if (tookKey) lastKeyAt_ = now();
     if (tookKey || now() != lastNow_) {
@@ -95,7 +92,6 @@ class Watchdog : public HeadlessHost {
   }
 
   std::uintptr_t base_;
-  std::uintptr_t deepest_ = 0;
   Ticks lastNow_ = 0;
   Ticks lastKeyAt_ = 0;
   int stall_ = 0;

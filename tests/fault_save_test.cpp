@@ -6,10 +6,9 @@
 // Each run happens in a forked child, so that a mount, a lost privilege or a
 // deleted working directory never reaches the test process.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -43,12 +42,12 @@ constexpr uid_t kNobody = 65534;
 
 // What a run in the child saw.
 struct Outcome {
-  int setup = 0;       // kCannotSetUp when the fault could not be arranged
-  int status = -1;     // the program's exit status
-  bool ended = false;  // the program ended (and did not wait for more keys)
-  std::string screen;  // the last frame, 25 rows of UTF-8
-  std::string output;  // what went to standard output instead of the screen
-  std::string file;    // TESTBOX.BAS afterwards ("" when absent)
+  int setup = 0;                   // kCannotSetUp when the fault could not be arranged
+  int status = -1;                 // the program's exit status
+  bool ended = false;              // the program ended (and did not wait for more keys)
+  std::string screen;              // the last frame, 25 rows of UTF-8
+  std::string output;              // what went to standard output instead of the screen
+  std::string file;                // TESTBOX.BAS afterwards ("" when absent)
   std::vector<std::string> names;  // everything in the directory afterwards
 };
 
@@ -161,7 +160,8 @@ void expectReport(const Outcome& o, const std::string& message) {
   const std::vector<std::string> rows = lines(o.screen);
   bool found = false;
   for (std::size_t r = 0; r + 2 < rows.size(); ++r)
-    found |= isReport(rows[r], message, false) && rows[r + 2].rfind("Hit any key to return to system", 0) == 0;
+    found |=
+        isReport(rows[r], message, false) && rows[r + 2].rfind("Hit any key to return to system", 0) == 0;
   EXPECT_TRUE(found) << "no report of " << message << " in:\n" << o.screen;
   EXPECT_TRUE(o.ended) << "the program still waits";
   EXPECT_EQ(o.status, 1);

@@ -6,7 +6,6 @@
 // cycle goes through every screen that can be left by a key without saving.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -197,7 +196,8 @@ TEST(EndlessNavigation, MillionTransfersInConstantStackAndMemory) {
   // The deepest wait of the first cycle is the deepest of them all.
   EXPECT_EQ(f.deepestStack, f.firstCycleStack);
   std::printf("transfers %ld, deepest stack %zu bytes, resident %ld KiB after 100000, peak %ld KiB\n",
-              f.transfers, static_cast<std::size_t>(f.deepestStack), f.rssAfterWarmUp / 1024, f.peakRss / 1024);
+              f.transfers, static_cast<std::size_t>(f.deepestStack), f.rssAfterWarmUp / 1024,
+              f.peakRss / 1024);
   if (kMeasureMemory) {
     EXPECT_LE(f.peakRss - f.rssAfterWarmUp, 1 << 20);
   }

@@ -21,7 +21,7 @@ enum class Kind { Integer, Pair, Real, Text };
 struct Prompt {
   const char* name;
   Next start;
-  const char* reach;     // keys that lead from `start` to the prompt
+  const char* reach;  // keys that lead from `start` to the prompt
   Kind kind;
   const char* good;      // an answer that the prompt accepts
   const char* nextText;  // shown once the good answer is taken
@@ -35,7 +35,8 @@ const std::vector<Prompt>& prompts() {
       {"LocatedBorder", Next::LocatedBox, "40\r", Kind::Integer, "219\r", "ROW OF BOX (1-22), COLUMN"},
       {"LocatedRowColumn", Next::LocatedBox, "40\r219\r", Kind::Pair, "5,10\r", "DEPTH IN ROWS  (3-22)"},
       {"LocatedDepth", Next::LocatedBox, "40\r219\r5,10\r", Kind::Integer, "12\r", "PICK A NUMBER"},
-      {"SaveMenu", Next::FullScreenBox, "219\r", Kind::Text, "3\r", "SELECT AN OPTION BY PRESSING ITS LETTER"},
+      {"SaveMenu", Next::FullScreenBox, "219\r", Kind::Text, "3\r",
+       "SELECT AN OPTION BY PRESSING ITS LETTER"},
       {"RedoMenu", Next::FullScreenBox, "219\r2\r", Kind::Text, "1\r", "SELECT ANY ASCII CHARACTER"},
       {"RollYourOwn", Next::RollYourOwn2, "", Kind::Real, "219\r", "2ND CHRARACTER"},
   };
@@ -77,13 +78,14 @@ const std::vector<BadInput>& badInputs() {
       {"LoneComma", typed(",\r"), R, R, R, R},
       {"TypeMarkOnAFraction", typed("12.5%\r"), T, T, T, W},
       // Ctrl+A has no editing action and goes into the entry like a letter.
-      {"ControlCharacter", typed("6\x01" "5\r"), R, R, R, W},
+      {"ControlCharacter", typed(std::string{'6', '\x01', '5', '\r'}), R, R, R, W},
       // Esc erases what came before it; the rest of the pasted sequence is text.
       {"PastedEscapeSequence", typed("12\x1b[A\r"), R, R, R, W},
       {"PastedMouseReport", typed("\x1b[<0;12;5M\r"), R, R, R, W},
       // Keys the editor refuses ring the bell and leave the entry alone.
-      {"RefusedKeys", std::vector<KeyEvent>{kUp, kAltX, KeyEvent::ch(7), KeyEvent::ch(12), kF1} + typed("x\r"),
-       R, R, R, W, 4},
+      {"RefusedKeys",
+       std::vector<KeyEvent>{kUp, kAltX, KeyEvent::ch(7), KeyEvent::ch(12), kF1} + typed("x\r"), R, R, R, W,
+       4},
   };
   return all;
 }
@@ -164,7 +166,7 @@ TEST_P(BadInputAtPrompt, GetsItsAnswerAndTheFlowGoesOn) {
   }
   EXPECT_GE(host.bells() - bellsBefore, b.bells);
   EXPECT_NE(screenText().find(p.nextText), std::string::npos) << "the good answer after it was not taken:\n"
-                                                               << screenText();
+                                                              << screenText();
   EXPECT_TRUE(host.scriptDone());
   EXPECT_EQ(saved(), "") << "a refused entry saved something";
 }
