@@ -21,13 +21,13 @@ set(CPACK_PACKAGE_NAME keltun)
 set(CPACK_PACKAGE_VENDOR "KELTUN developers")
 set(CPACK_PACKAGE_CONTACT "KELTUN developers <keltun@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draw text-mode boxes and borders and save them as BASIC")
+# The long description below the summary; CPack indents it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "draw text-mode boxes and borders and save them as BASIC
- KELTUN is a full-screen, keyboard-driven utility for programmers who
- decorate text screens with boxes and borders. It shows an 80x25 IBM PC
- text screen with code page 437 and the sixteen text colours in the
- terminal. Browse the character set, draw example boxes, and save the
- BASIC statements that redraw a box to TESTBOX.BAS.")
+    "KELTUN is a full-screen, keyboard-driven utility for programmers who
+decorate text screens with boxes and borders. It shows an 80x25 IBM PC
+text screen with code page 437 and the sixteen text colours in the
+terminal. Browse the character set, draw example boxes, and save the
+BASIC statements that redraw a box to TESTBOX.BAS.")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
