@@ -1,8 +1,98 @@
-// Not built yet: returns to the main menu.
+// The hub: a notched frame drawn in whatever colours the last screen left,
+// a spaced-out title, six lettered options and a loop that reads one key.
+//
+//   ╔════╗                    ╔════╗   row 4
+//   ║    ╚════════ ... ═══════╝    ║   row 5
+//   ║                              ║
+//   ║    ╔════════ ... ═══════╗    ║   row 16
+//   ╚════╝                    ╚════╝   row 17
+
+#include <array>
+#include <string_view>
+
+#include "console/NumberText.h"
+#include "host/cp437.h"
 #include "shell/Shell.h"
 
 namespace keltun {
 
-Next MainMenu(Console&) { return Next::ExitScreen; }
+namespace {
+
+constexpr std::string_view kTopCorners = "╔════╗"_cp;
+constexpr std::string_view kBottomCorners = "╚════╝"_cp;
+constexpr std::string_view kWall = "║"_cp;
+constexpr std::string_view kTitle = "K E L T U N  M E N U  O P T I O N S";
+
+struct OptionRow {
+  int row;
+  std::string_view left;
+  std::string_view right;
+};
+constexpr std::array<OptionRow, 3> kOptions = {{
+    {8, "A }  ASCII TOUR", "D }  SPECIAL BOXES"},
+    {10, "B }  FULL SCREEN BOXES", "E }  ROLL YOUR OWN BOX"},
+    {12, "C }  LOCATED BOXES", "F }  EXIT VORPA"},
+}};
+
+constexpr std::string_view kPrompt = "SELECT AN OPTION BY PRESSING ITS LETTER";
+constexpr std::string_view kWrongKey = "  WRONG KEY PRESSED -- TRY AGAIN  ";
+
+// Indexed by key code - 'A'.
+constexpr std::array<Next, 6> kChoices = {
+    Next::AsciiTour,         Next::FullScreenBox,   Next::LocatedBox,
+    Next::SpecialBoxGallery, Next::RollYourOwnMenu, Next::ExitScreen,
+};
+
+int upperCode(const std::string& key) {
+  const auto c = static_cast<unsigned char>(key[0]);
+  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+
+}  // namespace
+
+Next MainMenu(Console& con) {
+  con.clearScreen();
+  con.locate(4, 1);
+  con.print() << kTopCorners << spaces(68) << kTopCorners << lineEnd;
+  for (int i = 0; i < 12; ++i) con.print() << kWall << spaces(78) << kWall << lineEnd;
+  con.locate(5, 6);
+  con.print() << "╚"_cp << repeatChar(68, 205) << "╝"_cp << lineEnd;
+  con.locate(16, 6);
+  con.print() << "╔"_cp << repeatChar(68, 205) << "╗"_cp << lineEnd;
+  con.locate(17, 1);
+  con.print() << kBottomCorners << spaces(68) << kBottomCorners << lineEnd;
+
+  // 22.5 rounds to the even 22, so the title sits one column left of centre.
+  const int titleColumn = toInteger(static_cast<float>(80 - static_cast<int>(kTitle.size())) / 2);
+  con.locate(3, 1);
+  con.setColor(15, 0);
+  con.print() << TabTo{titleColumn} << kTitle;
+  con.setColor(7, 0);
+  for (const OptionRow& o : kOptions) {
+    con.locate(o.row, 15);
+    con.print() << o.left << TabTo{45} << o.right << lineEnd;
+  }
+  con.setColor(10, 0);
+
+  for (;;) {
+    con.locate(17, 23);
+    con.setColor(15, 0, 0);
+    con.writeLine(kPrompt);
+    con.setColor(10, 0);
+
+    std::string key;
+    while (key.empty()) key = con.pollKey();
+    const int code = upperCode(key);
+    if (code >= 'A' && code <= 'F') return kChoices[static_cast<std::size_t>(code - 'A')];
+
+    con.locate(17, 23);
+    con.writeLine(spaces(45));
+    con.locate(17, 23);
+    con.setColor(15, 0);
+    con.writeLine(kWrongKey);
+    con.setColor(7, 0);
+    con.pause(2);
+  }
+}
 
 }  // namespace keltun

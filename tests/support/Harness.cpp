@@ -69,11 +69,13 @@ std::optional<int> Harness::runProgram() {
   }
 }
 
-std::string Harness::row(int r) {
+std::string rowText(const Frame& frame, int r) {
   std::string out;
-  for (int c = 1; c <= kCols; ++c) cp437::appendUtf8(out, con.screen().frame().at(r, c).ch);
+  for (int c = 1; c <= kCols; ++c) cp437::appendUtf8(out, frame.at(r, c).ch);
   return out;
 }
+
+std::string Harness::row(int r) { return rowText(con.screen().frame(), r); }
 
 std::string Harness::screenText() {
   std::string out;

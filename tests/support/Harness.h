@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/Console.h"
 #include "host/HeadlessHost.h"
@@ -34,9 +35,27 @@ std::string basFile(std::initializer_list<std::string_view> utf8Lines);
 // UTF-8 to cp437 bytes, for expectations written as glyphs.
 std::string cp(std::string_view utf8);
 
+// A headless host that also keeps every frame it was shown, with the tick it
+// was shown at, so a test can see a screen that a later one covered.
+class RecordingHost : public HeadlessHost {
+ public:
+  struct Shot {
+    Ticks at;
+    Frame frame;
+  };
+  void present(const Frame& frame) override {
+    HeadlessHost::present(frame);
+    shots.push_back({now(), frame});
+  }
+  std::vector<Shot> shots;
+};
+
+// Row r of a frame in UTF-8 glyphs.
+std::string rowText(const Frame& frame, int r);
+
 class Harness : public ::testing::Test {
  protected:
-  HeadlessHost host;
+  RecordingHost host;
   TempDir dir;
   Console con{host};
   CodeFile file{dir.path()};

@@ -1,0 +1,188 @@
+// The main menu: its drawing in the entry colours, the letters it takes and
+// the wrong-key message for everything else.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/Harness.h"
+
+namespace keltun {
+namespace {
+
+using testing::cp;
+using testing::Harness;
+using testing::RecordingHost;
+using testing::rowText;
+using When = HeadlessHost::When;
+
+std::string bytesAt(const Frame& f, int row, int col, int n) {
+  std::string out;
+  for (int c = col; c < col + n; ++c) out.push_back(static_cast<char>(f.at(row, c).ch));
+  return out;
+}
+
+std::string rep(int n, std::string_view s) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Rows 3-17 of the menu as drawn, before any key.
+const std::string kMenuRows[] = {
+    rep(21, " ") + "K E L T U N  M E N U  O P T I O N S" + rep(24, " "),
+    "╔════╗" + rep(68, " ") + "╔════╗",
+    "║    ╚" + rep(68, "═") + "╝    ║",
+    "║" + rep(78, " ") + "║",
+    "║" + rep(78, " ") + "║",
+    "║" + rep(13, " ") + "A }  ASCII TOUR" + rep(15, " ") + "D }  SPECIAL BOXES" + rep(17, " ") + "║",
+    "║" + rep(78, " ") + "║",
+    "║" + rep(13, " ") + "B }  FULL SCREEN BOXES" + rep(8, " ") + "E }  ROLL YOUR OWN BOX" + rep(13, " ") +
+        "║",
+    "║" + rep(78, " ") + "║",
+    "║" + rep(13, " ") + "C }  LOCATED BOXES" + rep(12, " ") + "F }  EXIT VORPA" + rep(20, " ") + "║",
+    "║" + rep(78, " ") + "║",
+    "║" + rep(78, " ") + "║",
+    "║" + rep(78, " ") + "║",
+    "║    ╔" + rep(68, "═") + "╗    ║",
+    "╚════╝" + rep(16, " ") + "SELECT AN OPTION BY PRESSING ITS LETTER" + rep(13, " ") + "╚════╝",
+};
+
+class MenuTest : public Harness {
+ protected:
+  // The menu until it has read a key that is an option.
+  Next menu() { return MainMenu(con); }
+};
+
+TEST_F(MenuTest, FirstVisitIsDrawnOnAnAllRedScreen) {
+  ASSERT_FALSE(runProgram().has_value());
+  for (int r = 3; r <= 17; ++r) EXPECT_EQ(row(r), kMenuRows[r - 3]) << "row " << r;
+  for (int r : {1, 2, 18, 25}) EXPECT_EQ(row(r), std::string(80, ' ')) << r;
+
+  for (int r : {1, 2, 6, 18, 25})
+    for (int c = 1; c <= 80; ++c) ASSERT_EQ(bg(r, c), 4) << r << "," << c;
+  EXPECT_EQ(fg(4, 1), 7);
+  EXPECT_EQ(bg(4, 1), 4);
+  EXPECT_EQ(fg(16, 40), 7);
+
+  // Row 3: bright white on black up to the title's end, then red.
+  for (int c = 1; c <= 56; ++c) {
+    EXPECT_EQ(bg(3, c), 0) << c;
+    EXPECT_EQ(fg(3, c), 15) << c;
+  }
+  for (int c = 57; c <= 80; ++c) EXPECT_EQ(bg(3, c), 4) << c;
+
+  // Options and the gaps tabTo writes are black; around them stays red.
+  EXPECT_EQ(bg(8, 14), 4);
+  for (int c = 15; c <= 62; ++c) EXPECT_EQ(bg(8, c), 0) << c;
+  EXPECT_EQ(fg(8, 15), 7);
+  EXPECT_EQ(bg(8, 63), 4);
+  EXPECT_EQ(bg(12, 60), 4);
+  for (int c = 23; c <= 61; ++c) EXPECT_EQ(fg(17, c), 15) << c;
+  EXPECT_EQ(bg(17, 22), 4);
+  EXPECT_EQ(bg(17, 62), 4);
+  EXPECT_EQ(con.screen().row(), 18);
+  EXPECT_EQ(con.screen().column(), 1);
+}
+
+TEST_F(MenuTest, EachLetterInEitherCaseStartsItsScreen) {
+  struct {
+    const char* key;
+    Next next;
+  } cases[] = {
+      {"A", Next::AsciiTour},         {"a", Next::AsciiTour},         {"B", Next::FullScreenBox},
+      {"b", Next::FullScreenBox},     {"C", Next::LocatedBox},        {"c", Next::LocatedBox},
+      {"D", Next::SpecialBoxGallery}, {"d", Next::SpecialBoxGallery}, {"E", Next::RollYourOwnMenu},
+      {"e", Next::RollYourOwnMenu},   {"F", Next::ExitScreen},        {"f", Next::ExitScreen},
+  };
+  for (auto k : cases) {
+    host.type(k.key);
+    EXPECT_EQ(menu(), k.next) << k.key;
+    EXPECT_EQ(con.screen().foreground(), 10) << k.key;
+    EXPECT_EQ(con.screen().background(), 0) << k.key;
+    EXPECT_EQ(host.now(), 0) << "no pause before " << k.key;
+  }
+}
+
+// Anything but A-F shows the message for two seconds, then the prompt again;
+// the next key is then read as a fresh choice.
+TEST_F(MenuTest, OtherKeysShowTheWrongKeyMessageForTwoSeconds) {
+  const std::string wrongRow =
+      "╚════╝" + rep(16, " ") + "  WRONG KEY PRESSED -- TRY AGAIN  " + rep(18, " ") + "╚════╝";
+  struct {
+    const char* name;
+    KeyEvent key;
+  } cases[] = {
+      {"digit", KeyEvent::ch('5')}, {"space", KeyEvent::ch(' ')},       {"Enter", KeyEvent::ch(13)},
+      {"Esc", KeyEvent::ch(27)},    {"punctuation", KeyEvent::ch('?')}, {"G", KeyEvent::ch('G')},
+      {"z", KeyEvent::ch('z')},     {"F1", KeyEvent::ext(59)},          {"Up", KeyEvent::ext(72)},
+      {"Alt+A", KeyEvent::ext(30)}, {"code 0xC1", KeyEvent::ch(0xC1)},
+  };
+  for (auto k : cases) {
+    RecordingHost h;
+    Console c(h);
+    h.press(k.key).type("C");
+    EXPECT_EQ(MainMenu(c), Next::LocatedBox) << k.name;
+    ASSERT_EQ(h.shots.size(), 3u) << k.name;  // menu, message, prompt again
+    const Frame& message = h.shots[1].frame;
+    EXPECT_EQ(rowText(message, 17), wrongRow) << k.name;
+    EXPECT_EQ(message.at(17, 23).attr & 0x0F, 15) << k.name;
+    EXPECT_EQ(message.at(17, 60).attr & 0x0F, 10) << k.name;  // the blanking spaces
+    EXPECT_EQ(h.shots[2].at, h.shots[1].at + 36) << k.name;
+    // The prompt is back over the message when C is read.
+    EXPECT_EQ(bytesAt(c.screen().frame(), 17, 23, 39), "SELECT AN OPTION BY PRESSING ITS LETTER") << k.name;
+  }
+}
+
+TEST_F(MenuTest, KeyPressedDuringTheMessageEndsThePauseAndIsTheNextChoice) {
+  host.type("x").type("d", When::After, 5);
+  EXPECT_EQ(menu(), Next::SpecialBoxGallery);
+  EXPECT_EQ(host.now(), 5);
+}
+
+TEST_F(MenuTest, KeysTypedAheadAreTakenOnePerPass) {
+  host.type("1", When::At, 0).type("9", When::At, 0).type("c", When::At, 0);
+  EXPECT_EQ(menu(), Next::LocatedBox);
+  EXPECT_EQ(host.now(), 72);  // two messages of two seconds each
+}
+
+TEST_F(MenuTest, FrameTakesTheColoursTheLastScreenLeft) {
+  struct {
+    int fg, bg;
+  } cases[] = {{14, 0}, {15, 0}, {10, 0}};
+  for (auto k : cases) {
+    con.setColor(k.fg, k.bg);
+    run(Next::MainMenu);
+    EXPECT_EQ(fg(4, 1), k.fg);
+    EXPECT_EQ(bg(4, 1), k.bg);
+    EXPECT_EQ(fg(10, 80), k.fg);
+    EXPECT_EQ(bg(25, 40), k.bg);
+    EXPECT_EQ(fg(8, 15), 7);
+    EXPECT_EQ(fg(3, 22), 15);
+  }
+}
+
+// From the tour the frame is bright white; after a close-up it is light green.
+TEST_F(MenuTest, FrameColourAfterTheTour) {
+  struct {
+    const char* keys;
+    int frame;
+  } cases[] = {{"xM", 15}, {"xz65\rm", 10}};
+  for (auto k : cases) {
+    RecordingHost h;
+    Console c(h);
+    CodeFile f(dir.path());
+    h.type(k.keys);
+    Next next = Next::AsciiTour;
+    try {
+      while (true) next = runScreen(next, c, f);
+    } catch (const HeadlessHost::ScriptEnded&) {
+    }
+    EXPECT_EQ(next, Next::MainMenu) << k.keys;
+    EXPECT_EQ(c.screen().frame().at(4, 1).attr & 0x0F, k.frame) << k.keys;
+    EXPECT_EQ(bytesAt(c.screen().frame(), 4, 1, 6), cp("╔════╗")) << k.keys;
+  }
+}
+
+}  // namespace
+}  // namespace keltun
