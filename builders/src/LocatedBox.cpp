@@ -1,8 +1,75 @@
-// Not built yet: returns to the main menu.
+// The located box: a frame of one chosen character, of any width, from row
+// T to row B at column L, with walls three characters thick.
+//
+//   row T      ████████████████████   W characters from column L
+//   T+1..B-1   ███              ███   3 + (W - 6) blanks + 3
+//   row B      ████████████████████
+//
+// Every value is used as typed: nothing is compared with the ranges the
+// prompts suggest. An operation the console refuses skips its own unit of
+// work only, so odd values give a broken frame, never a stop.
+
+#include <tuple>
+
+#include "browse/Browse.h"
 #include "builders/Builders.h"
+#include "console/Input.h"
+#include "saving/Menus.h"
+#include "shell/ErrorTrap.h"
 
 namespace keltun {
 
-Next LocatedBox(Console&, CodeFile&) { return Next::MainMenu; }
+namespace {
+
+constexpr std::string_view kWidthPrompt = "WIDTH  OF LOCATED BOX (10-70)     ";
+constexpr std::string_view kBorderPrompt = "ASCII NUMBER FOR BORDER (1-254)   ";
+constexpr std::string_view kPlacePrompt = "ROW OF BOX (1-22), COLUMN         ";
+constexpr std::string_view kDepthPrompt = "DEPTH IN ROWS  (3-22)             ";
+static_assert(kWidthPrompt.size() == 34 && kBorderPrompt.size() == 34 && kPlacePrompt.size() == 34 &&
+              kDepthPrompt.size() == 34);
+
+constexpr int kWall = 3;
+constexpr int kPauseSeconds = 7;
+
+}  // namespace
+
+Next LocatedBox(Console& con, CodeFile& file) {
+  ErrorTrap trap(file);
+  con.clearScreen();
+  BorderSuggestions(con);
+
+  int w = 0, c = 0, t = 0, l = 0, b = 0;
+  trap.unit([&] { w = inputInteger(con, kWidthPrompt, true); });
+  trap.unit([&] { c = inputInteger(con, kBorderPrompt, true); });
+  trap.unit([&] { std::tie(t, l) = inputIntegerPair(con, kPlacePrompt, true); });
+  trap.unit([&] { b = inputInteger(con, kDepthPrompt, true); });
+
+  // The colours are the caller's: nothing here sets them.
+  con.clearScreen();
+  trap.unit([&] { con.locate(t, l, 0); });
+  trap.unit([&] { con.print() << repeatChar(w, c) << lineEnd; });
+  const int lastSideRow = b - 1;
+  for (int i = t + 1; i <= lastSideRow; ++i) {
+    trap.unit([&] { con.locate(i, l); });
+    trap.unit(
+        [&] { con.print() << repeatChar(kWall, c) << spaces(w - 6) << repeatChar(kWall, c) << lineEnd; });
+  }
+  trap.unit([&] { con.locate(b, l); });
+  trap.unit([&] { con.print() << repeatChar(w, c) << lineEnd; });
+  con.pause(kPauseSeconds);
+
+  if (auto next = SaveMenu(con, file)) return *next;
+
+  trap.unit([&] { file.writeLine(pieces("LOCATE", t, ",", l, ": PRINT STRING$(", w, ",", c, ")")); });
+  trap.unit([&] { file.writeLine(pieces("FOR I% = ", t, " + 1 TO", b, " - 1")); });
+  trap.unit([&] {
+    file.writeLine(
+        pieces("LOCATE I%,", l, ": PRINT STRING$(3,", c, "); SPACE$(", w - 6, "); STRING$(3,", c, ")"));
+  });
+  trap.unit([&] { file.writeLine("NEXT"); });
+  trap.unit([&] { file.writeLine(pieces("LOCATE", b, ", ", l, ": PRINT STRING$(", w, ", ", c, ")")); });
+  trap.unit([&] { file.close(); });
+  return Next::MainMenu;
+}
 
 }  // namespace keltun

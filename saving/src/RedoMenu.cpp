@@ -1,8 +1,74 @@
-// Not built yet: returns to the main menu.
+// The redo menu: extends the save menu's panel downwards with a list of the
+// four builders to start again.
+
+#include <array>
+#include <string>
+
+#include "console/Input.h"
+#include "saving/CrenelPanel.h"
 #include "saving/Menus.h"
 
 namespace keltun {
 
-Next RedoMenu(Console&) { return Next::MainMenu; }
+namespace {
+
+// Rows 12 to 22, over the save menu's lower rows.
+constexpr std::array<std::string_view, 11> kPanel = {
+    crenel::kFramed,
+    " ║   .... RETURN TO ....   ║ "_cp,
+    " ║   1 - FULL BOX          ║ "_cp,
+    " ║   2 - LOCATED BOX       ║ "_cp,
+    " ║   3 - SPECIAL BOX       ║ "_cp,
+    " ║   4 - ROLL YOUR OWN     ║ "_cp,
+    crenel::kFramed,
+    crenel::kFramed,
+    crenel::kBottomMerlons,
+    crenel::kBottomEdge,
+    crenel::kBlank,
+};
+constexpr int kFirstRow = 11;
+
+struct Choice {
+  std::string_view typed;
+  Next next;
+};
+constexpr std::array<Choice, 4> kChoices = {{
+    {"1", Next::FullScreenBox},
+    {"2", Next::LocatedBox},
+    {"3", Next::SpecialBoxGallery},
+    {"4", Next::RollYourOwnMenu},
+}};
+
+constexpr std::string_view kPrompt = "PICK A NUMBER   ";
+constexpr std::string_view kWrong = "WRONG NUMBER; TRY AGAIN";
+constexpr int kPromptRow = 18, kPromptCol = 30;
+constexpr int kBlankCol = 28, kBlankWidth = 23;
+
+}  // namespace
+
+Next RedoMenu(Console& con) {
+  drawCrenelPanel(con, kPanel, kFirstRow);
+  for (;;) {
+    con.locate(kPromptRow, kPromptCol);
+    con.setColor(0, 14, 0);
+    const std::string choice = inputText(con, kPrompt, false);
+    con.setColor(14, 0);
+
+    for (const Choice& c : kChoices)
+      if (choice == c.typed) return c.next;
+
+    con.locate(kPromptRow + 1, kBlankCol);
+    con.setColor(0, 14);
+    con.writeLine(kWrong);
+    con.setColor(14, 0);
+    con.pause(2);
+    con.locate(kPromptRow, kBlankCol);
+    con.setColor(0, 14);
+    con.writeLine(spaces(kBlankWidth));
+    con.locate(kPromptRow + 1, kBlankCol);
+    con.writeLine(spaces(kBlankWidth));
+    con.setColor(14, 0);
+  }
+}
 
 }  // namespace keltun

@@ -1,8 +1,83 @@
-// Not built yet: returns to the main menu.
+// The save menu: a panel over the drawn box that offers to save it, to draw
+// another, or to go back to the main menu.
+
+#include <array>
+#include <string>
+
+#include "console/Input.h"
+#include "saving/CrenelPanel.h"
 #include "saving/Menus.h"
 
 namespace keltun {
 
-std::optional<Next> SaveMenu(Console&, CodeFile&) { return Next::MainMenu; }
+namespace {
+
+// Rows 4 to 16.
+constexpr std::array<std::string_view, 13> kPanel = {
+    crenel::kBlank,
+    " ╔═╗ ╔═╗ ╔═╗ ╔═╗ ╔═╗ ╔═╗ ╔═╗ "_cp,
+    " ║ ╚═╝ ╚═╝ ╚═╝ ╚═╝ ╚═╝ ╚═╝ ║ "_cp,
+    crenel::kFramed,
+    " ║   1 - SAVE BOX CHOICE   ║ "_cp,
+    " ║   2 - REDO BOX CHOICE   ║ "_cp,
+    " ║   3 - VORPA MAIN MENU   ║ "_cp,
+    crenel::kFramed,
+    crenel::kFramed,
+    crenel::kFramed,
+    crenel::kBottomMerlons,
+    crenel::kBottomEdge,
+    crenel::kBlank,
+};
+constexpr int kFirstRow = 3;
+
+constexpr std::string_view kPrompt = "PICK A NUMBER   ";
+constexpr std::string_view kSaving = "... SAVING BOX";
+constexpr std::string_view kBack = "... BACK TO VORPA MENU";
+constexpr std::string_view kWrong = "WRONG NUMBER; TRY AGAIN";
+constexpr int kPromptRow = 12, kPromptCol = 30;
+constexpr int kBlankCol = 28, kBlankWidth = 23;
+
+void message(Console& con, int col, std::string_view text) {
+  con.locate(kPromptRow + 1, col);
+  con.setColor(0, 14);
+  con.writeLine(text);
+  con.setColor(14, 0);
+}
+
+}  // namespace
+
+std::optional<Next> SaveMenu(Console& con, CodeFile& file) {
+  drawCrenelPanel(con, kPanel, kFirstRow);
+  for (;;) {
+    con.locate(kPromptRow, kPromptCol);
+    con.setColor(0, 14, 0);
+    const std::string choice = inputText(con, kPrompt, false);
+    con.setColor(14, 0);
+
+    if (choice == "1") {
+      message(con, 30, kSaving);
+      con.pause(2);
+      file.open();
+      return std::nullopt;
+    }
+    if (choice == "2") return Next::RedoMenu;
+    if (choice == "3") {
+      message(con, 29, kBack);
+      con.pause(2);
+      return Next::MainMenu;
+    }
+
+    // Blanking restores the brown interior under the prompt and message; an
+    // entry that ran past column 50 keeps its tail.
+    message(con, kBlankCol, kWrong);
+    con.pause(2);
+    con.locate(kPromptRow, kBlankCol);
+    con.setColor(0, 14);
+    con.writeLine(spaces(kBlankWidth));
+    con.locate(kPromptRow + 1, kBlankCol);
+    con.writeLine(spaces(kBlankWidth));
+    con.setColor(14, 0);
+  }
+}
 
 }  // namespace keltun

@@ -1,0 +1,156 @@
+// The full-screen box: the border suggestions and prompt, the frame of one
+// character, the save menu over it and the five saved statements.
+
+#include <gtest/gtest.h>
+
+#include "box_flow.h"
+#include "browse/Browse.h"
+#include "builders/Builders.h"
+
+namespace keltun {
+namespace {
+
+using testing::Image;
+
+constexpr std::string_view kPrompt = "SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX    ";
+
+// The frame of code `ch` (one byte) over the whole screen.
+Image frameOf(char ch) {
+  Image img = testing::blankImage();
+  const std::string band(kCols, ch), side = std::string(6, ch) + std::string(68, ' ') + std::string(6, ch);
+  for (int r : {1, 2, 22, 23}) testing::put(img, r, 1, band);
+  for (int r = 3; r <= 21; ++r) testing::put(img, r, 1, side);
+  return img;
+}
+
+class FullScreenBoxTest : public testing::Flow {
+ protected:
+  // As the main menu leaves them.
+  void SetUp() override { con.setColor(10, 0); }
+};
+
+TEST_F(FullScreenBoxTest, SuggestionsLeaveTheCursorForThePrompt) {
+  BorderSuggestions(con);
+  testing::expectScreen(screen(), testing::suggestions());
+  EXPECT_EQ(con.screen().row(), 19);
+  EXPECT_EQ(con.screen().column(), 1);
+  EXPECT_EQ(con.screen().foreground(), 10);
+  EXPECT_EQ(con.screen().background(), 0);
+  EXPECT_EQ(host.bells(), 0);
+}
+
+TEST_F(FullScreenBoxTest, AsksForTheCodeWithoutAQuestionMark) {
+  host.type("21");
+  untilDry([&] { FullScreenBox(con, file); });
+  Image shown = testing::suggestions();
+  testing::put(shown, 19, 1, std::string(kPrompt) + "21");
+  testing::expectScreen(screen(), shown);
+  testing::expectColours(screen(), 1, 1, 25, 80, 10, 0);
+}
+
+TEST_F(FullScreenBoxTest, SolidBlocksThenThePanelThenTheSavedStatements) {
+  host.type("219\r");
+  untilDry([&] { FullScreenBox(con, file); });
+  Image shown = frameOf('\xDB');
+  testing::putSaveMenu(shown);
+  testing::put(shown, 12, 30, testing::kPickPrompt);
+  testing::expectScreen(screen(), shown);
+  testing::expectColours(screen(), 1, 1, 3, 80, 10, 0);
+  testing::expectColours(screen(), 17, 1, 25, 80, 10, 0);
+  testing::expectColours(screen(), 4, 1, 16, 24, 10, 0);
+  testing::expectColours(screen(), 4, 54, 16, 80, 10, 0);
+  testing::expectColours(screen(), 4, 25, 16, 53, 0, 6);
+
+  host.type("219\r1\r");
+  EXPECT_EQ(FullScreenBox(con, file), Next::MainMenu);
+  EXPECT_EQ(saved(), testing::basFile({"PRINT STRING$(160, 219 )", "FOR I% = 3 TO 21",
+                                       "PRINT STRING$(6, 219 ); SPACE$(68); STRING$(6, 219 )", "NEXT",
+                                       "PRINT STRING$(160, 219 )"}));
+  EXPECT_FALSE(file.isOpen());
+  // The main menu then draws in the save menu's colours.
+  EXPECT_EQ(con.screen().foreground(), 14);
+  EXPECT_EQ(con.screen().background(), 0);
+}
+
+TEST_F(FullScreenBoxTest, AfterASaveTheMainMenuDrawsInYellowOnBlack) {
+  host.type("219\r1\r");
+  const std::vector<Next> started = runScreens(Next::FullScreenBox);
+  ASSERT_GE(started.size(), 2U);
+  EXPECT_EQ(started[1], Next::MainMenu);
+  EXPECT_EQ(testing::glyphs(testing::rowBytes(screen(), 4).substr(0, 6)), "╔════╗");
+  testing::expectColours(screen(), 1, 1, 2, 80, 14, 0);
+  testing::expectColours(screen(), 4, 1, 4, 6, 14, 0);
+  EXPECT_EQ(saved().substr(0, 5), "CLS\r\n");
+}
+
+TEST_F(FullScreenBoxTest, CodesDrawTheirLowByteAndSaveAsTyped) {
+  const struct {
+    std::string_view typed;
+    char drawn;
+    std::string_view number;
+  } cases[] = {
+      // clang-format off
+      {"300", ',', " 300 "},
+      {"-1", '\xFF', "-1 "},
+      {"0", '\0', " 0 "},
+      {"", '\0', " 0 "},
+      {"-32768", '\0', "-32768 "},
+      // clang-format on
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    host.paused.clear();
+    const Ticks start = host.now();
+    host.type(c.typed).type("\r1\r");
+    EXPECT_EQ(FullScreenBox(con, file), Next::MainMenu);
+
+    ASSERT_EQ(host.paused.size(), 1U);
+    Image shown = frameOf(c.drawn);
+    testing::putSaveMenu(shown);
+    testing::put(shown, 12, 30, std::string(testing::kPickPrompt) + "1");
+    testing::put(shown, 13, 30, "... SAVING BOX");
+    testing::expectScreen(host.paused[0], shown);
+    // Only the saving message waits; the main menu follows at once.
+    EXPECT_EQ(host.now() - start, 36);
+
+    const std::string n(c.number);
+    EXPECT_EQ(saved(), "CLS\r\nPRINT STRING$(160," + n + ")\r\nFOR I% = 3 TO 21\r\nPRINT STRING$(6," + n +
+                           "); SPACE$(68); STRING$(6," + n + ")\r\nNEXT\r\nPRINT STRING$(160," + n + ")\r\n");
+  }
+}
+
+TEST_F(FullScreenBoxTest, BellCodeRingsAtEveryCharacterAndDrawsNothing) {
+  host.type("7\r3\r");
+  EXPECT_EQ(FullScreenBox(con, file), Next::MainMenu);
+  EXPECT_EQ(host.bells(), 160 + 19 * 12 + 160);
+  Image shown = testing::blankImage();
+  testing::putSaveMenu(shown);
+  testing::put(shown, 12, 30, std::string(testing::kPickPrompt) + "3");
+  testing::put(shown, 13, 29, "... BACK TO VORPA MENU");
+  testing::expectScreen(screen(), shown);
+  EXPECT_EQ(saved(), "");
+}
+
+TEST_F(FullScreenBoxTest, RedoStartsAgainInYellowAndLeavesTheFile) {
+  writeOld("OLD\r\n");
+  host.type("219\r2\r1\r");
+  const std::vector<Next> started = runScreens(Next::FullScreenBox);
+  EXPECT_EQ(started, (std::vector<Next>{Next::FullScreenBox, Next::RedoMenu, Next::FullScreenBox}));
+  Image shown = testing::suggestions();
+  testing::put(shown, 19, 1, kPrompt);
+  testing::expectScreen(screen(), shown);
+  testing::expectColours(screen(), 1, 1, 25, 80, 14, 0);
+  EXPECT_EQ(saved(), "OLD\r\n");
+}
+
+TEST_F(FullScreenBoxTest, BackToTheMainMenuLeavesTheFile) {
+  writeOld("OLD\r\n");
+  host.type("219\r3\r");
+  const std::vector<Next> started = runScreens(Next::FullScreenBox);
+  ASSERT_GE(started.size(), 2U);
+  EXPECT_EQ(started[1], Next::MainMenu);
+  EXPECT_EQ(saved(), "OLD\r\n");
+}
+
+}  // namespace
+}  // namespace keltun
