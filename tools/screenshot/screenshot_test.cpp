@@ -244,6 +244,13 @@ TEST(Shot, AScriptThatNoLongerFitsTheProgramIsAnError) {
   EXPECT_THROW(takeShot(parseShots("stale pause 999\n").front(), dir), std::runtime_error);
 }
 
+TEST(Shot, EveryScriptOfTheListStillFitsTheProgram) {
+  const fs::path source = KELTUN_SOURCE_DIR;
+  const fs::path dir = fs::temp_directory_path();
+  for (const auto& s : parseShots(readMaybeGzipped(source / "tools/screenshot/shots.txt")))
+    EXPECT_NO_THROW(takeShot(s, dir)) << s.name << ": change its keys in tools/screenshot/shots.txt";
+}
+
 TEST(Shot, EveryPictureOfTheListIsInTheRepository) {
   const fs::path source = KELTUN_SOURCE_DIR;
   std::set<std::string> listed;
