@@ -1,0 +1,301 @@
+// The twelve special boxes: each drawn screen cell for cell, and the
+// TESTBOX.BAS that each one saves, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../builders/src/SpecialDesigns.h"
+#include "builders/Builders.h"
+#include "support/Harness.h"
+
+namespace keltun {
+namespace {
+
+using testing::basFile;
+using testing::Harness;
+using testing::readFile;
+
+std::string rep(int n, std::string_view s) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+std::string sp(int n) { return rep(n, " "); }
+
+// Rows `from` to `to` all read `text`; rows not listed are blank.
+struct Rows {
+  int from, to;
+  std::string text;
+};
+
+struct DesignCase {
+  char letter;
+  std::vector<Rows> rows;
+  int cursorRow, cursorCol;  // after the drawing
+  std::string file;          // TESTBOX.BAS after a save
+};
+
+// A frame of rows 1-23: top, 21 sides, bottom.
+std::vector<Rows> frame(std::string top, std::string side, std::string bottom) {
+  return {{1, 1, std::move(top)}, {2, 22, std::move(side)}, {23, 23, std::move(bottom)}};
+}
+
+const std::vector<DesignCase>& cases() {
+  static const std::vector<DesignCase> all = {
+      {'A', frame("╔" + rep(78, "═") + "╗", "║" + sp(78) + "║", "╚" + rep(78, "═") + "╝"), 24, 1,
+       basFile({
+           "PRINT CHR$(201); STRING$(78, 205); CHR$(187)",
+           "FOR SIDE = 1 TO 21",
+           "PRINT CHR$(186); SPACE$(78);  CHR$(186)",
+           "NEXT",
+           "PRINT CHR$(200); STRING$(78, 205); CHR$(188)",
+       })},
+      {'B', frame("╓" + rep(78, "─") + "╖", "║" + sp(78) + "║", "╙" + rep(78, "─") + "╜"), 24, 1,
+       basFile({
+           "PRINT CHR$(214); STRING$(78, 196); CHR$(183)",
+           "FOR SIDE = 1 TO 21",
+           "PRINT CHR$(186); SPACE$(78); CHR$(186)",
+           "NEXT",
+           "PRINT CHR$(211); STRING$(78, 196); CHR$(189)",
+       })},
+      {'C', frame("╒" + rep(78, "═") + "╕", "│" + sp(78) + "│", "╘" + rep(78, "═") + "╛"), 24, 1,
+       basFile({
+           "PRINT CHR$(213); STRING$(78, 205); CHR$(184)",
+           "FOR SIDE = 1 TO 21",
+           "PRINT CHR$(179); SPACE$(78); CHR$(179)",
+           "NEXT",
+           "PRINT CHR$(212); STRING$(78, 205); CHR$(190)",
+       })},
+      {'D', frame("╞" + rep(78, "═") + "╡", "│" + sp(78) + "│", "╞" + rep(78, "═") + "╡"), 24, 1,
+       basFile({
+           "PRINT CHR$(198); STRING$(78, 205); CHR$(181)",
+           "FOR SIDE = 1 TO 21",
+           "PRINT CHR$(179); SPACE$(78); CHR$(179)",
+           "NEXT",
+           "PRINT CHR$(198); STRING$(78, 205); CHR$(181)",
+       })},
+      {'E', frame(rep(80, "┼"), "┼┼" + sp(76) + "┼┼", rep(80, "┼")), 24, 1,
+       basFile({
+           "PRINT STRING$(80, 197)",
+           "FOR SIDE = 1 TO 21",
+           "PRINT STRING$(2, 197); SPACE$(76); STRING$(2, 197)",
+           "NEXT",
+           "PRINT STRING$(80, 197)",
+       })},
+      {'F',
+       frame(rep(9, "═") + "╦" + rep(60, "═") + "╦" + rep(9, "═"), sp(9) + "║" + sp(60) + "║" + sp(9),
+             rep(9, "═") + "╩" + rep(60, "═") + "╩" + rep(9, "═")),
+       24, 1,
+       basFile({
+           R"x(PRINT STRING$(9, 205)"╦"STRING$(60, 205)"╦"STRING$(9, 205))x",
+           "FOR SIDE = 1 TO 21",
+           R"x(LOCATE side + 1, 10: PRINT"║"SPACE$(60)"║")x",
+           "NEXT",
+           R"x(PRINT STRING$(9, 205)"╩"STRING$(60, 205)"╩"STRING$(9, 205))x",
+       })},
+      {'G', frame(rep(80, "╪"), "╪╪" + sp(76) + "╪╪", rep(80, "╪")), 24, 1,
+       basFile({
+           "PRINT STRING$(80, 216)",
+           "FOR SIDE = 1 TO 21",
+           "PRINT STRING$(2, 216); SPACE$(76); STRING$(2, 216)",
+           "NEXT",
+           "PRINT STRING$(80, 216)",
+       })},
+      {'H', frame(rep(80, "╫"), "║ ║" + sp(74) + "║ ║", rep(80, "╫")), 24, 1,
+       basFile({
+           "PRINT STRING$(80, 215)",
+           "FOR SIDE = 1 TO 21",
+           R"x(PRINT"║ ║"SPACE$(74)"║ ║")x",
+           "NEXT",
+           "PRINT STRING$(80, 215)",
+       })},
+      {'I', frame(rep(80, "║"), "║║" + sp(76) + "║║", rep(80, "║")), 24, 1,
+       basFile({
+           "PRINT STRING$(80, 186)",
+           "FOR SIDE = 1 TO 21",
+           "PRINT  CHR$(186); CHR$(186); SPACE$(76); CHR$(186); CHR$(186)",
+           "NEXT",
+           "PRINT STRING$(80, 186)",
+       })},
+      // One row shorter: the cursor waits after column 80 of row 22.
+      {'J',
+       {{1, 1, rep(40, "╠╣")}, {2, 21, "╠╣╠╣" + sp(72) + "╠╣╠╣"}, {22, 22, rep(40, "╠╣")}},
+       22,
+       81,
+       basFile({
+           R"x(Style$ ="╠╣")x",
+           "FOR TOP = 1 TO 40",
+           "PRINT Style$;",
+           "NEXT",
+           "FOR side = 2 TO 21",
+           "PRINT Style$; Style$; SPACE$(72); Style$; Style$",
+           "NEXT",
+           "FOR bottom = 1 TO 40",
+           "PRINT Style$;",
+           "NEXT",
+       })},
+      {'K',
+       {{1, 1, sp(5) + "╔" + rep(68, "═") + "╗" + sp(5)},
+        {2, 7, sp(5) + "║" + sp(68) + "║" + sp(5)},
+        {8, 8, "╔════╝" + sp(68) + "╚════╗"},
+        {9, 15, "║" + sp(78) + "║"},
+        {16, 16, "╚════╗" + sp(68) + "╔════╝"},
+        {17, 22, sp(5) + "║" + sp(68) + "║" + sp(5)},
+        {23, 23, sp(5) + "╚" + rep(68, "═") + "╝" + sp(5)}},
+       24,
+       1,
+       basFile({
+           "LOCATE 1, 6: PRINT CHR$(201); STRING$(68, 205); CHR$(187)",
+           "FOR side = 2 TO 7",
+           "LOCATE side, 6: PRINT CHR$(186); SPACE$(68); CHR$(186)",
+           "NEXT",
+           "PRINT CHR$(201); STRING$(4, 205); CHR$(188); SPACE$(68); CHR$(200); STRING$(4, 205); CHR$(187)",
+           "FOR side = 10 TO 16",
+           "PRINT CHR$(186); SPACE$(78); CHR$(186)",
+           "NEXT",
+           "PRINT CHR$(200); STRING$(4, 205); CHR$(187); SPACE$(68); CHR$(201); STRING$(4, 205); CHR$(188)",
+           "FOR side = 17 TO 22",
+           "LOCATE side, 6: PRINT CHR$(186); SPACE$(68); CHR$(186)",
+           "NEXT",
+           "LOCATE 23, 6: PRINT CHR$(200); STRING$(68, 205); CHR$(188)",
+       })},
+      {'L',
+       {{1, 1, "╔════╗" + sp(68) + "╔════╗"},
+        {2, 2, "║" + sp(4) + "╚" + rep(68, "═") + "╝" + sp(4) + "║"},
+        {3, 21, "║" + sp(78) + "║"},
+        {22, 22, "║" + sp(4) + "╔" + rep(68, "═") + "╗" + sp(4) + "║"},
+        {23, 23, "╚════╝" + sp(68) + "╚════╝"}},
+       24,
+       1,
+       basFile({
+           R"x(PRINT"╔════╗"SPACE$(68)"╔════╗")x",
+           "FOR side = 1 TO 21",
+           R"x(PRINT"║"SPACE$(78)"║")x",
+           "NEXT",
+           R"x(LOCATE 2, 6: PRINT"╚"STRING$(68, 205)"╝")x",
+           R"x(LOCATE 22, 6: PRINT"╔"STRING$(68, 205)"╗")x",
+           R"x(LOCATE 23, 1: PRINT"╚════╝"SPACE$(68)"╚════╝")x",
+       })},
+  };
+  return all;
+}
+
+std::string expectedRow(const DesignCase& d, int r) {
+  for (const Rows& rows : d.rows)
+    if (r >= rows.from && r <= rows.to) return rows.text;
+  return sp(80);
+}
+
+std::size_t lineCount(const std::string& file) {
+  std::size_t n = 0;
+  for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2)) ++n;
+  return n;
+}
+
+class DesignTest : public Harness {
+ protected:
+  void SetUp() override { con.setColor(10, 0); }  // as the gallery leaves them
+};
+
+// Through the save menu: 1 saves, 2 redoes, 3 goes back.
+using SaveFlowTest = DesignTest;
+
+// The screen as the design leaves it for the save menu, before the panel.
+TEST_F(DesignTest, EachDesignDrawsItsRowsInLightGreenOnBlack) {
+  for (const DesignCase& d : cases()) {
+    // Something on the screen first, so the clear shows.
+    con.setColor(7, 4);
+    con.clearScreen();
+    con.writeText("leftover");
+    con.setColor(10, 0);
+
+    con.clearScreen();
+    const special::Design* design = special::design(d.letter);
+    ASSERT_NE(design, nullptr) << d.letter;
+    special::draw(con, *design);
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), expectedRow(d, r)) << d.letter << " row " << r;
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c) {
+        ASSERT_EQ(fg(r, c), 10) << d.letter << " " << r << "," << c;
+        ASSERT_EQ(bg(r, c), 0) << d.letter << " " << r << "," << c;
+      }
+    EXPECT_EQ(con.screen().row(), d.cursorRow) << d.letter;
+    EXPECT_EQ(con.screen().column(), d.cursorCol) << d.letter;
+  }
+}
+
+TEST_F(DesignTest, OnlyLettersAToLAreDesigns) {
+  for (char c : {'@', 'M', 'a', 'Q', '\0'}) EXPECT_EQ(special::design(c), nullptr) << int(c);
+  EXPECT_EQ(SpecialBox(con, file, 'M'), Next::MainMenu);
+  EXPECT_EQ(saved(), "");
+}
+
+// Choosing 1 in the save menu: "CLS" and exactly the design's lines.
+TEST_F(SaveFlowTest, SavingWritesTheStatementsThatRedrawTheBox) {
+  const std::size_t lines[] = {6, 6, 6, 6, 6, 6, 6, 6, 6, 11, 14, 8};
+  for (std::size_t i = 0; i < cases().size(); ++i) {
+    const DesignCase& d = cases()[i];
+    con.setColor(10, 0);  // the save menu left yellow; the gallery leaves light green
+    host.type("1\r");
+    EXPECT_EQ(SpecialBox(con, file, d.letter), Next::MainMenu) << d.letter;
+    EXPECT_EQ(saved(), d.file) << d.letter;
+    EXPECT_EQ(lineCount(saved()), lines[i]) << d.letter;
+    EXPECT_FALSE(file.isOpen()) << d.letter;
+    // The save menu's colours are left for the main menu.
+    EXPECT_EQ(con.screen().foreground(), 14) << d.letter;
+    EXPECT_EQ(con.screen().background(), 0) << d.letter;
+    // Around the save menu's panel the box is still as drawn.
+    for (int r = 1; r <= 25; ++r) {
+      const std::string want = expectedRow(d, r);
+      const std::string got = row(r);
+      if (r < 4 || r > 16) {
+        EXPECT_EQ(got, want) << d.letter << " row " << r;
+        for (int c = 1; c <= 80; ++c) {
+          ASSERT_EQ(fg(r, c), 10) << d.letter << " " << r << "," << c;
+          ASSERT_EQ(bg(r, c), 0) << d.letter << " " << r << "," << c;
+        }
+      } else {
+        // Columns 1-24 and 54-80, compared through the UTF-8 of each side.
+        EXPECT_EQ(testing::cp(got).substr(0, 24), testing::cp(want).substr(0, 24)) << d.letter << " " << r;
+        EXPECT_EQ(testing::cp(got).substr(53), testing::cp(want).substr(53)) << d.letter << " " << r;
+      }
+    }
+  }
+}
+
+TEST_F(SaveFlowTest, SavingTwiceLeavesOneCopy) {
+  host.type("1\r");
+  SpecialBox(con, file, 'A');
+  const std::string first = saved();
+  host.type("1\r");
+  SpecialBox(con, file, 'A');
+  EXPECT_EQ(saved(), first);
+  EXPECT_EQ(lineCount(saved()), 6u);
+}
+
+// Redo and main menu leave an earlier file as it was.
+TEST_F(SaveFlowTest, RedoOrMainMenuWritesNothing) {
+  {
+    std::ofstream out(file.path(), std::ios::binary);
+    out << "earlier\r\n";
+  }
+  host.type("2\r");
+  EXPECT_EQ(SpecialBox(con, file, 'K'), Next::RedoMenu);
+  host.type("3\r");
+  EXPECT_EQ(SpecialBox(con, file, 'J'), Next::MainMenu);
+  EXPECT_EQ(saved(), "earlier\r\n");
+}
+
+// The whole road: main menu D, gallery L, save, back at the main menu.
+TEST_F(SaveFlowTest, FromTheMainMenuToASavedFile) {
+  host.type("dl1\r");
+  EXPECT_EQ(run(Next::MainMenu), Next::MainMenu);
+  EXPECT_EQ(saved(), cases()[11].file);
+  EXPECT_EQ(row(5).substr(0, 3), "║");  // the main menu's frame
+}
+
+}  // namespace
+}  // namespace keltun

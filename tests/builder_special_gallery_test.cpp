@@ -1,0 +1,226 @@
+// The special box gallery: the green panel of samples, the letters it takes
+// in either case, and the wrong-key message with its two-second pause.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "builders/Builders.h"
+#include "support/Harness.h"
+
+namespace keltun {
+namespace {
+
+using testing::Harness;
+using testing::RecordingHost;
+using testing::rowText;
+using When = HeadlessHost::When;
+
+std::string rep(int n, std::string_view s) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// An 80-column row holding the four samples at columns 6, 26, 46 and 65.
+std::string samples(std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
+  return rep(5, " ") + std::string(a) + rep(8, " ") + std::string(b) + rep(8, " ") + std::string(c) +
+         rep(7, " ") + std::string(d) + rep(4, " ");
+}
+
+const std::string kBlank = rep(80, " ");
+
+// Rows 1-25 of the gallery as first drawn.
+const std::string kGallery[25] = {
+    kBlank,
+    rep(23, " ") + "S P E C I A L  B O X  S E L E C T I O N" + rep(18, " "),
+    kBlank,
+    samples("╔══════════╗", "╓──────────╖", "╒══════════╕", "╞══════════╡"),
+    samples("║          ║", "║          ║", "│          │", "│          │"),
+    samples("║  BOX  A  ║", "║  BOX  B  ║", "│  BOX  C  │", "│  BOX  D  │"),
+    samples("║          ║", "║          ║", "│          │", "│          │"),
+    samples("╚══════════╝", "╙──────────╜", "╘══════════╛", "╞══════════╡"),
+    kBlank,
+    samples("┼┼┼┼┼┼┼┼┼┼┼┼", "═╦════════╦═", "╪╪╪╪╪╪╪╪╪╪╪╪", "╫╫╫╫╫╫╫╫╫╫╫╫"),
+    samples("┼          ┼", " ║        ║ ", "│          │", "║          ║"),
+    samples("┼  BOX  E  ┼", " ║ BOX  F ║ ", "│  BOX  G  │", "║  BOX  H  ║"),
+    samples("┼          ┼", " ║        ║ ", "│          │", "║          ║"),
+    samples("┼┼┼┼┼┼┼┼┼┼┼┼", "═╩════════╩═", "╪╪╪╪╪╪╪╪╪╪╪╪", "╫╫╫╫╫╫╫╫╫╫╫╫"),
+    kBlank,
+    samples("║║║║║║║║║║║║", "╠╣╠╣╠╣╠╣╠╣╠╣", " ╔════════╗ ", "╔╗        ╔╗"),
+    samples("║          ║", "╠╣        ╠╣", "╔╝        ╚╗", "║╚════════╝║"),
+    samples("║  BOX  I  ║", "╠╣ BOX  J ╠╣", "║  BOX  K  ║", "║  BOX  L  ║"),
+    samples("║          ║", "╠╣        ╠╣", "╚╗        ╔╝", "║╔════════╗║"),
+    samples("║║║║║║║║║║║║", "╠╣╠╣╠╣╠╣╠╣╠╣", " ╚════════╝ ", "╚╝        ╚╝"),
+    kBlank,
+    kBlank,
+    rep(9, " ") + "CHOOSE A BOX BY TYPING ITS LETTER OR 'Q' FOR VORPA MAIN MENU" + rep(11, " "),
+    kBlank,
+    kBlank,
+};
+
+int fgOf(const Frame& f, int r, int c) { return f.at(r, c).attr & 0x0F; }
+int bgOf(const Frame& f, int r, int c) { return (f.at(r, c).attr >> 4) & 0x07; }
+
+class GalleryTest : public Harness {
+ protected:
+  void SetUp() override { con.setColor(10, 0); }  // as the main menu leaves them
+  Next gallery() { return SpecialBoxGallery(con); }
+};
+
+TEST_F(GalleryTest, PanelOfSamplesInBlackOnGreen) {
+  host.type("q");
+  EXPECT_EQ(gallery(), Next::MainMenu);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), kGallery[r - 1]) << "row " << r;
+
+  // Rows 1-21, columns 5-77: one solid green block with black text.
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) {
+      const bool panel = r <= 21 && c >= 5 && c <= 77;
+      ASSERT_EQ(bg(r, c), panel ? 2 : 0) << r << "," << c;
+      if (panel) {
+        ASSERT_EQ(fg(r, c), 0) << r << "," << c;
+      }
+    }
+  for (int c = 10; c <= 69; ++c) EXPECT_EQ(fg(23, c), 10) << c;
+  EXPECT_EQ(con.screen().foreground(), 10);
+  EXPECT_EQ(con.screen().background(), 0);
+  EXPECT_EQ(con.screen().row(), 24);
+  EXPECT_EQ(con.screen().column(), 1);
+}
+
+TEST_F(GalleryTest, EachLetterInEitherCaseGoesToItsDesign) {
+  const char* upper = "ABCDEFGHIJKL";
+  const char* lower = "abcdefghijkl";
+  for (int i = 0; i < 12; ++i) {
+    const Next design = static_cast<Next>(static_cast<int>(Next::SpecialA) + i);
+    for (const char* keys : {upper, lower}) {
+      const std::string key(1, keys[i]);
+      host.type(key);
+      EXPECT_EQ(gallery(), design) << key;
+      EXPECT_EQ(con.screen().foreground(), 10) << key;
+      EXPECT_EQ(con.screen().background(), 0) << key;
+    }
+  }
+  for (const char* key : {"Q", "q"}) {
+    host.type(key);
+    EXPECT_EQ(gallery(), Next::MainMenu) << key;
+  }
+  EXPECT_EQ(host.now(), 0) << "no pause on a good key";
+}
+
+// Anything else shows the message for two seconds over the end of the
+// prompt; the next pass redraws everything as it was.
+TEST_F(GalleryTest, OtherKeysShowTheWrongKeyMessage) {
+  const std::string messageRow =
+      rep(9, " ") + "CHOOSE A BOX " + "  WRONG KEY PRESSED -- TRY AGAIN  " + rep(24, " ");
+  struct {
+    const char* name;
+    KeyEvent key;
+  } cases[] = {
+      {"digit", KeyEvent::ch('1')},
+      {"space", KeyEvent::ch(' ')},
+      {"Enter", KeyEvent::ch(13)},
+      {"Esc", KeyEvent::ch(27)},
+      {"punctuation", KeyEvent::ch('?')},
+      {"M", KeyEvent::ch('M')},
+      {"z", KeyEvent::ch('z')},
+      {"code 0xE1", KeyEvent::ch(0xE1)},
+      {"F1", KeyEvent::ext(59)},
+      {"Up", KeyEvent::ext(72)},
+      // Scan codes that equal the codes of A, D and Q are still extended keys.
+      {"F7", KeyEvent::ext(65)},
+      {"F10", KeyEvent::ext(68)},
+      {"PgDn", KeyEvent::ext(81)},
+  };
+  for (auto k : cases) {
+    RecordingHost h;
+    Console c(h);
+    c.setColor(10, 0);
+    h.press(k.key).type("E");
+    EXPECT_EQ(SpecialBoxGallery(c), Next::SpecialE) << k.name;
+    ASSERT_EQ(h.shots.size(), 3u) << k.name;  // gallery, message, gallery again
+    const Frame& message = h.shots[1].frame;
+    EXPECT_EQ(rowText(message, 23), messageRow) << k.name;
+    for (int col = 10; col <= 22; ++col) EXPECT_EQ(fgOf(message, 23, col), 10) << k.name << " " << col;
+    for (int col = 23; col <= 56; ++col) EXPECT_EQ(fgOf(message, 23, col), 15) << k.name << " " << col;
+    for (int col = 57; col <= 77; ++col) EXPECT_EQ(fgOf(message, 23, col), 10) << k.name << " " << col;
+    for (int col = 1; col <= 80; ++col) EXPECT_EQ(bgOf(message, 23, col), 0) << k.name << " " << col;
+    for (int r = 1; r <= 21; ++r) EXPECT_EQ(rowText(message, r), kGallery[r - 1]) << k.name << " row " << r;
+    EXPECT_EQ(h.shots[2].at, h.shots[1].at + 36) << k.name;
+    EXPECT_EQ(h.shots[2].frame, h.shots[0].frame) << k.name;
+  }
+}
+
+TEST_F(GalleryTest, AfterManyWrongKeysTheScreenIsAsOnFirstEntry) {
+  host.type("123xyz,.").press(KeyEvent::ext(59)).type("Z");
+  // Z is wrong too, so the script runs dry in the key wait.
+  EXPECT_THROW(gallery(), HeadlessHost::ScriptEnded);
+  ASSERT_GE(host.shots.size(), 2u);
+  EXPECT_EQ(host.shots.back().frame, host.shots.front().frame);
+  EXPECT_EQ(host.now(), 10 * 36);
+}
+
+// A key that ends the pause is not lost: once the panel is back it is read
+// as the choice, with no second message.
+TEST_F(GalleryTest, KeyPressedDuringThePauseIsTheNextChoice) {
+  host.type("x").type("g", When::After, 5);
+  EXPECT_EQ(gallery(), Next::SpecialG);
+  EXPECT_EQ(host.now(), 5);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), kGallery[r - 1]) << "row " << r;
+  EXPECT_EQ(fg(23, 30), 10);
+}
+
+// The second key was queued before the pause began, so the pause runs its
+// full two seconds before the key is read.
+TEST_F(GalleryTest, TwoKeysTypedQuicklyDoNotShortenThePause) {
+  host.type("7", When::At, 0).type("h", When::At, 0);
+  EXPECT_EQ(gallery(), Next::SpecialH);
+  EXPECT_EQ(host.now(), 36);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), kGallery[r - 1]) << "row " << r;
+}
+
+// The redo menu leaves yellow on black, the main menu light green on black;
+// both leave a black background, and every text sets its own colour.
+TEST_F(GalleryTest, LooksTheSameFromTheRedoMenuAndTheMainMenu) {
+  Frame seen[2];
+  const int entry[2] = {14, 10};
+  for (int i = 0; i < 2; ++i) {
+    RecordingHost h;
+    Console c(h);
+    c.setColor(entry[i], 0);
+    h.type("q");
+    EXPECT_EQ(SpecialBoxGallery(c), Next::MainMenu);
+    seen[i] = c.screen().frame();
+  }
+  for (int r = 1; r <= 25; ++r)
+    for (int col = 1; col <= 80; ++col) {
+      const Cell& a = seen[0].at(r, col);
+      const Cell& b = seen[1].at(r, col);
+      ASSERT_EQ(a.ch, b.ch) << r << "," << col;
+      ASSERT_EQ(bgOf(seen[0], r, col), bgOf(seen[1], r, col)) << r << "," << col;
+      // A cleared blank keeps the entry foreground, which shows nothing.
+      if (a.ch != ' ') {
+        ASSERT_EQ(a.attr, b.attr) << r << "," << col;
+      }
+    }
+}
+
+// The whole road back: design A, redo, special boxes again.
+TEST_F(GalleryTest, RedoChoice3AfterADesignOpensTheGallery) {
+  host.type("2\r3\r");
+  EXPECT_EQ(run(Next::SpecialA), Next::SpecialBoxGallery);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), kGallery[r - 1]) << "row " << r;
+  EXPECT_EQ(bg(1, 5), 2);
+  EXPECT_EQ(bg(22, 40), 0);
+  EXPECT_EQ(fg(23, 10), 10);
+}
+
+TEST_F(GalleryTest, OptionDOfTheMainMenuOpensTheGallery) {
+  host.type("d");
+  EXPECT_EQ(run(Next::MainMenu), Next::SpecialBoxGallery);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), kGallery[r - 1]) << "row " << r;
+}
+
+}  // namespace
+}  // namespace keltun
