@@ -7,7 +7,8 @@ if ! command -v man >/dev/null || ! command -v groff >/dev/null; then
   exit 77
 fi
 
-warnings=$(groff -man -ww -z "$page" 2>&1)
+# A plain ASCII terminal as well as a UTF-8 one.
+warnings=$(groff -man -ww -z -Tascii "$page" 2>&1; groff -man -ww -z -Tutf8 "$page" 2>&1)
 if [ -n "$warnings" ]; then
   echo "groff warns:"
   echo "$warnings"
