@@ -16,10 +16,14 @@ int main() {
     return 1;
   }
   int status = 1;
-  {
+  try {
     keltun::Console con(*host);
     keltun::CodeFile file;
     status = keltun::runProgram(con, file);
+  } catch (const keltun::TerminalGone& gone) {
+    host->restore();
+    std::fprintf(stderr, "keltun: %s\n", gone.what());
+    return 1;
   }
   host->restore();
   return status;

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing need, if missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev tmux
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux python3
   # the manual page check, the Debian package and the screenshot tool
   man-db groff-base dpkg-dev libpng-dev zlib1g-dev console-data)
 missing=()

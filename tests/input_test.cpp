@@ -111,6 +111,30 @@ TEST_F(InputTest, BellsAndThe256thCharacter) {
   EXPECT_EQ(host.bells(), 3);
 }
 
+// Plain function keys are silent; every other extended key without an
+// editing action rings. None of them changes the entry.
+TEST_F(InputTest, ExtendedKeysWithoutAnActionAreSilentOrRing) {
+  const struct {
+    const char* name;
+    std::uint8_t scan;
+    int bells;
+  } cases[] = {
+      {"F1", 59, 0},        {"F10", 68, 0},        {"F11", 133, 0},       {"F12", 134, 0},
+      {"Shift+F1", 84, 1},  {"Ctrl+F5", 98, 1},    {"Alt+F10", 113, 1},   {"Shift+F11", 135, 1},
+      {"Alt+F12", 140, 1},  {"Up", 72, 1},         {"Down", 80, 1},       {"PgUp", 73, 1},
+      {"PgDn", 81, 1},      {"Ctrl+Home", 119, 1}, {"Ctrl+PgDn", 118, 1}, {"Alt+A", 30, 1},
+      {"Shift+Tab", 15, 1},
+  };
+  for (const auto& c : cases) {
+    HeadlessHost h;
+    Console cc(h);
+    cc.clearScreen();
+    h.type("ab").press(KeyEvent::ext(c.scan)).type("c\r");
+    EXPECT_EQ(inputText(cc, "", false), "abc") << c.name;
+    EXPECT_EQ(h.bells(), c.bells) << c.name;
+  }
+}
+
 TEST_F(InputTest, CursorShowsOnlyWhileWaitingAndItsShapeFollowsTheMode) {
   host.type("ab");
   try {

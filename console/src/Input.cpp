@@ -29,7 +29,9 @@ constexpr std::uint8_t Home = 71, Left = 75, Right = 77, End = 79, Ins = 82, Del
 constexpr std::uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117;
 }  // namespace scan
 
-bool isFunctionKey(std::uint8_t s) { return (s >= 59 && s <= 68) || (s >= 84 && s <= 113) || (s >= 133 && s <= 140); }
+// Plain F1-F10, F11 and F12 do nothing; with Shift, Ctrl or Alt they ring
+// like the other unused combinations.
+bool isFunctionKey(std::uint8_t s) { return (s >= 59 && s <= 68) || s == 133 || s == 134; }
 
 class LineEditor {
  public:

@@ -1,5 +1,7 @@
 #include "saving/CrenelPanel.h"
 
+#include "console/Input.h"
+
 namespace keltun {
 
 void drawCrenelPanel(Console& con, CrenelPanel lines, int firstRow) {
@@ -10,6 +12,35 @@ void drawCrenelPanel(Console& con, CrenelPanel lines, int firstRow) {
     con.writeLine(line);
     con.setColor(14, 0);
   }
+}
+
+namespace {
+constexpr std::string_view kPrompt = "PICK A NUMBER   ";
+constexpr std::string_view kWrong = "WRONG NUMBER; TRY AGAIN";
+constexpr int kPromptCol = 30;
+constexpr int kBlankCol = 28, kBlankWidth = 23;
+}  // namespace
+
+std::string pickANumber(Console& con, int promptRow) {
+  con.locate(promptRow, kPromptCol);
+  con.setColor(0, 14, 0);
+  std::string choice = inputText(con, kPrompt, false);
+  con.setColor(14, 0);
+  return choice;
+}
+
+void wrongNumber(Console& con, int promptRow) {
+  con.locate(promptRow + 1, kBlankCol);
+  con.setColor(0, 14);
+  con.writeLine(kWrong);
+  con.setColor(14, 0);
+  con.pause(2);
+  con.locate(promptRow, kBlankCol);
+  con.setColor(0, 14);
+  con.writeLine(spaces(kBlankWidth));
+  con.locate(promptRow + 1, kBlankCol);
+  con.writeLine(spaces(kBlankWidth));
+  con.setColor(14, 0);
 }
 
 }  // namespace keltun

@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "console/Input.h"
 #include "saving/CrenelPanel.h"
 #include "saving/Menus.h"
 
@@ -39,35 +38,19 @@ constexpr std::array<Choice, 4> kChoices = {{
     {"4", Next::RollYourOwnMenu},
 }};
 
-constexpr std::string_view kPrompt = "PICK A NUMBER   ";
-constexpr std::string_view kWrong = "WRONG NUMBER; TRY AGAIN";
-constexpr int kPromptRow = 18, kPromptCol = 30;
-constexpr int kBlankCol = 28, kBlankWidth = 23;
+constexpr int kPromptRow = 18;
 
 }  // namespace
 
 Next RedoMenu(Console& con) {
   drawCrenelPanel(con, kPanel, kFirstRow);
   for (;;) {
-    con.locate(kPromptRow, kPromptCol);
-    con.setColor(0, 14, 0);
-    const std::string choice = inputText(con, kPrompt, false);
-    con.setColor(14, 0);
+    const std::string choice = pickANumber(con, kPromptRow);
 
     for (const Choice& c : kChoices)
       if (choice == c.typed) return c.next;
 
-    con.locate(kPromptRow + 1, kBlankCol);
-    con.setColor(0, 14);
-    con.writeLine(kWrong);
-    con.setColor(14, 0);
-    con.pause(2);
-    con.locate(kPromptRow, kBlankCol);
-    con.setColor(0, 14);
-    con.writeLine(spaces(kBlankWidth));
-    con.locate(kPromptRow + 1, kBlankCol);
-    con.writeLine(spaces(kBlankWidth));
-    con.setColor(14, 0);
+    wrongNumber(con, kPromptRow);
   }
 }
 

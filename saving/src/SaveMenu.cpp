@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "console/Input.h"
 #include "saving/CrenelPanel.h"
 #include "saving/Menus.h"
 
@@ -30,12 +29,9 @@ constexpr std::array<std::string_view, 13> kPanel = {
 };
 constexpr int kFirstRow = 3;
 
-constexpr std::string_view kPrompt = "PICK A NUMBER   ";
 constexpr std::string_view kSaving = "... SAVING BOX";
 constexpr std::string_view kBack = "... BACK TO VORPA MENU";
-constexpr std::string_view kWrong = "WRONG NUMBER; TRY AGAIN";
-constexpr int kPromptRow = 12, kPromptCol = 30;
-constexpr int kBlankCol = 28, kBlankWidth = 23;
+constexpr int kPromptRow = 12;
 
 void message(Console& con, int col, std::string_view text) {
   con.locate(kPromptRow + 1, col);
@@ -49,10 +45,7 @@ void message(Console& con, int col, std::string_view text) {
 std::optional<Next> SaveMenu(Console& con, CodeFile& file) {
   drawCrenelPanel(con, kPanel, kFirstRow);
   for (;;) {
-    con.locate(kPromptRow, kPromptCol);
-    con.setColor(0, 14, 0);
-    const std::string choice = inputText(con, kPrompt, false);
-    con.setColor(14, 0);
+    const std::string choice = pickANumber(con, kPromptRow);
 
     if (choice == "1") {
       message(con, 30, kSaving);
@@ -66,17 +59,7 @@ std::optional<Next> SaveMenu(Console& con, CodeFile& file) {
       con.pause(2);
       return Next::MainMenu;
     }
-
-    // Blanking restores the brown interior under the prompt and message; an
-    // entry that ran past column 50 keeps its tail.
-    message(con, kBlankCol, kWrong);
-    con.pause(2);
-    con.locate(kPromptRow, kBlankCol);
-    con.setColor(0, 14);
-    con.writeLine(spaces(kBlankWidth));
-    con.locate(kPromptRow + 1, kBlankCol);
-    con.writeLine(spaces(kBlankWidth));
-    con.setColor(14, 0);
+    wrongNumber(con, kPromptRow);
   }
 }
 

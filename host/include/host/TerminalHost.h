@@ -1,13 +1,21 @@
 #pragma once
 // The real terminal: raw mode on /dev/tty, keys decoded from escape
-// sequences, frames rendered by diff in one write each.
+// sequences, frames rendered by diff in one write each. Waiting blocks in
+// poll(), so an idle program costs no CPU.
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "host/Host.h"
 
 namespace keltun {
+
+// The terminal went away (hang-up, end of input, an I/O error): the run ends
+// at once.
+struct TerminalGone : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 class TerminalHost : public Host {
  public:
@@ -15,7 +23,8 @@ class TerminalHost : public Host {
   static std::unique_ptr<TerminalHost> open(std::string& whyNot);
   ~TerminalHost() override;
 
-  // Gives the terminal back as it was, leaving the last screen in view.
+  // Gives the terminal back as it was, leaving the last screen in view and
+  // the cursor where the program had it. Safe to call more than once.
   virtual void restore() = 0;
 
  protected:

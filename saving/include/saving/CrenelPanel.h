@@ -10,6 +10,7 @@
 //      ╚═╝ ╚═╝ ╚═╝ ╚═╝ ╚═╝ ╚═╝
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "console/Console.h"
@@ -32,5 +33,14 @@ static_assert(kBottomMerlons.size() == 29 && kBottomEdge.size() == 29);
 // Line k (counting from 1) goes to row firstRow + k, black on brown; the
 // colours are left at yellow on black.
 void drawCrenelPanel(Console& con, CrenelPanel lines, int firstRow);
+
+// The panel's prompt at column 30 of `promptRow`, read as a text, echoed
+// black on brown; the colours are left at yellow on black.
+std::string pickANumber(Console& con, int promptRow);
+
+// The wrong-number message on the row below the prompt for two seconds, then
+// blanks over both rows that restore the brown interior. An entry that ran
+// past column 50 keeps its tail.
+void wrongNumber(Console& con, int promptRow);
 
 }  // namespace keltun

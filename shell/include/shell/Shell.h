@@ -21,7 +21,8 @@ Next runScreen(Next screen, Console& con, CodeFile& file);
 int runProgram(Console& con, CodeFile& file);
 
 // The fatal report at the cursor (or on standard output when that is not
-// the terminal), then the key wait when interactive. Returns the exit status.
+// the terminal), then the key wait when interactive. Returns the exit status,
+// 1: a run that ends on an error must not look like a success to the shell.
 int reportError(Console& con, const BasicError& error);
 
 }  // namespace keltun

@@ -3,6 +3,12 @@
 // with "Illegal function call" is abandoned and the program goes on; a write
 // with no file open resets TESTBOX.BAS and goes on; any other error leaves
 // the unit and ends the program with a report.
+//
+//   ErrorTrap trap(file);
+//   trap.unit([&] { con.print() << "A" << charOf(c) << lineEnd; });
+//
+// A unit keeps what it did before the failing operation: "A" stays on the
+// screen when charOf fails, and the line break is not made.
 
 #include <utility>
 
@@ -25,7 +31,8 @@ class ErrorTrap {
   }
 
  private:
-  // Returns for codes 5 and 52; rethrows anything else as fatal.
+  // Returns for codes 5 and 52; rethrows anything else as fatal. Called only
+  // from unit's handler.
   void recover(const BasicError& e);
 
   CodeFile& file_;

@@ -1,0 +1,91 @@
+#pragma once
+// Terminal bytes in, PC key events out. Pure: the caller says when the bytes
+// arrived, so the lone-Esc timeout is decided without reading a clock.
+//
+//   bytes ──► KeyDecoder ──► keys (KeyEvent, as the PC keyboard reports them)
+//                       └──► replies (answers to the host's start-up queries)
+//
+// Understands xterm (normal and application cursor keys), vt220, rxvt, the
+// Linux console, tmux/screen, the kitty keyboard protocol (CSI u, presses and
+// repeats acted on, releases dropped) and bracketed paste.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/Host.h"
+
+namespace keltun {
+
+// The few places where terminals disagree on the same bytes.
+enum class TermFamily : std::uint8_t {
+  Xterm,  // xterm and everything that copies it: tmux, screen, kitty, VTE, ...
+  Rxvt,   // CSI 25~..34~ are Shift+F3..F10
+  Linux,  // the console: CSI [A..[E are F1-F5, CSI 25~..34~ Shift+F1..F8
+};
+TermFamily familyOf(std::string_view term);
+
+// What the terminal says back to a query.
+struct TermReply {
+  enum class Kind : std::uint8_t {
+    KittyFlags,        // CSI ? flags u: the kitty keyboard protocol is there
+    ModeState,         // CSI ? mode ; state $ y: DECRQM
+    DeviceAttributes,  // CSI ? ... c: DA1, the fence after other queries
+  };
+  Kind kind;
+  int mode = 0;
+  int value = 0;
+  friend bool operator==(const TermReply&, const TermReply&) = default;
+};
+
+class KeyDecoder {
+ public:
+  using Millis = std::int64_t;
+  // Long enough for a sequence split by the tty layer, short enough that a
+  // lone Esc feels immediate.
+  static constexpr Millis kEscTimeout = 25;
+
+  explicit KeyDecoder(TermFamily family = TermFamily::Xterm) : family_(family) {}
+
+  // Decodes bytes that arrived at `now`. An unfinished sequence waits for
+  // more bytes until deadline().
+  void feed(std::string_view bytes, Millis now);
+  // Settles an unfinished sequence once its time is out: a lone Esc becomes
+  // the Esc key.
+  void expire(Millis now);
+  // When expire() would settle what is held back; none when nothing is.
+  std::optional<Millis> deadline() const;
+
+  std::optional<KeyEvent> nextKey();
+  std::optional<TermReply> nextReply();
+  bool hasKey() const { return !keys_.empty(); }
+  bool pasting() const { return pasting_; }
+
+ private:
+  struct Params;
+  void decode(bool settle);
+  // Bytes used from pos, or 0 when the bytes there are unfinished.
+  std::size_t step(std::size_t pos, bool settle);
+  std::size_t stepEscape(std::size_t pos, bool settle);
+  std::size_t stepCsi(std::size_t pos, bool alt);
+  std::size_t stepSs3(std::size_t pos, bool alt);
+  std::size_t stepUtf8(std::size_t pos, bool settle);
+  std::size_t stepPaste(std::size_t pos);
+  void csi(char priv, const Params& p, char inter, char final, bool alt);
+  void kitty(const Params& p);
+  void pasteByte(unsigned char b);
+  void codePoint(char32_t cp);
+  void key(KeyEvent k) { keys_.push_back(k); }
+
+  TermFamily family_;
+  std::string buf_;
+  Millis heldSince_ = 0;
+  bool pasting_ = false;
+  bool pasteCr_ = false;  // the last pasted byte was CR, so an LF after it is the same line end
+  std::deque<KeyEvent> keys_;
+  std::deque<TermReply> replies_;
+};
+
+}  // namespace keltun

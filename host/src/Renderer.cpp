@@ -1,0 +1,317 @@
+#include "host/Renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "host/cp437.h"
+
+namespace keltun {
+
+namespace {
+
+// UTF-8 of each code's glyph; 0 and 255 look blank and go as a plain space.
+struct Glyph {
+  std::array<char, 3> bytes{};
+  std::uint8_t size = 0;
+};
+constexpr std::array<Glyph, 256> kGlyphs = [] {
+  std::array<Glyph, 256> t{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    const char32_t cp = (c == 0 || c == 255) ? U' ' : cp437::kGlyph[c];
+    Glyph& g = t[c];
+    if (cp < 0x80) {
+      g.bytes[0] = static_cast<char>(cp);
+      g.size = 1;
+    } else if (cp < 0x800) {
+      g.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+      g.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+      g.size = 2;
+    } else {
+      g.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+      g.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      g.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+      g.size = 3;
+    }
+  }
+  return t;
+}();
+
+// CGA numbers blue first, ANSI numbers red first.
+constexpr std::array<int, 8> kAnsiOf = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The VGA text palette; brown is the famous exception to the pattern.
+// clang-format off
+constexpr std::array<std::array<int, 3>, 16> kVga = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+// clang-format on
+
+constexpr std::string_view kSyncBegin = "\x1b[?2026h";
+constexpr std::string_view kSyncEnd = "\x1b[?2026l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+
+void appendNumber(std::string& out, int n) {
+  char buf[12];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+  (void)ec;
+  out.append(buf, end);
+}
+
+int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+void appendCup(std::string& out, int row, int col) {
+  out += "\x1b[";
+  if (row > 1 || col > 1) appendNumber(out, row);
+  if (col > 1) {
+    out += ';';
+    appendNumber(out, col);
+  }
+  out += 'H';
+}
+
+}  // namespace
+
+bool isLinuxConsole(std::string_view term) { return term.starts_with("linux"); }
+
+ColorMode colorModeFor(std::string_view term, std::string_view colorterm) {
+  if (colorterm == "truecolor" || colorterm == "24bit") return ColorMode::TrueColor;
+  if (isLinuxConsole(term)) return ColorMode::BoldBright;
+  return ColorMode::Bright16;
+}
+
+void Renderer::resize(int rows, int cols) {
+  if (rows == rows_ && cols == cols_) return;
+  rows_ = rows;
+  cols_ = cols;
+  invalidate();
+}
+
+void Renderer::invalidate() {
+  known_ = false;
+  noticeShown_ = false;
+  row_ = col_ = 0;
+  penKnown_ = false;
+  cursorShown_ = -1;
+  shape_ = -1;
+}
+
+void Renderer::renderNotice(std::string& out) {
+  if (noticeShown_) return;
+  const std::string lines[] = {
+      "KELTUN needs a terminal of at least 80 x 25.",
+      "This one is " + std::to_string(cols_) + " x " + std::to_string(rows_) + ": please make it larger.",
+  };
+  out += "\x1b[0m";
+  out += kHideCursor;
+  out += "\x1b[H\x1b[2J";
+  const int top = std::max(1, (rows_ - 2) / 2 + 1);
+  for (int i = 0; i < 2 && top + i <= rows_; ++i) {
+    std::string_view text = lines[i];
+    if (static_cast<int>(text.size()) > cols_)
+      text = text.substr(0, static_cast<std::size_t>(std::max(cols_, 0)));
+    appendCup(out, top + i, (cols_ - static_cast<int>(text.size())) / 2 + 1);
+    out += text;
+  }
+  noticeShown_ = true;
+  known_ = false;
+  row_ = col_ = 0;
+  penKnown_ = false;
+  cursorShown_ = 0;
+}
+
+void Renderer::appendColor(int cga, bool background) {
+  switch (mode_) {
+    case ColorMode::TrueColor: {
+      const auto& rgb = kVga[static_cast<std::size_t>(cga)];
+      body_ += background ? "48;2;" : "38;2;";
+      appendNumber(body_, rgb[0]);
+      body_ += ';';
+      appendNumber(body_, rgb[1]);
+      body_ += ';';
+      appendNumber(body_, rgb[2]);
+      break;
+    }
+    case ColorMode::BoldBright:
+    case ColorMode::Bright16: {
+      const bool bright = cga >= 8 && mode_ == ColorMode::Bright16;
+      const int base = background ? 40 : bright ? 90 : 30;
+      appendNumber(body_, base + kAnsiOf[static_cast<std::size_t>(cga & 7)]);
+      break;
+    }
+  }
+}
+
+void Renderer::setPen(std::uint8_t attr) {
+  if (penKnown_ && attr == pen_) return;
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  const bool blink = (attr & 0x80) != 0;
+  const int oldFg = pen_ & 0x0F;
+  const int oldBg = (pen_ >> 4) & 0x07;
+  const bool oldBlink = (pen_ & 0x80) != 0;
+
+  body_ += "\x1b[";
+  bool first = true;
+  auto sep = [&] {
+    if (!first) body_ += ';';
+    first = false;
+  };
+  if (!penKnown_) {
+    // From a clean slate: reset, then everything.
+    body_ += '0';
+    first = false;
+    if (mode_ == ColorMode::BoldBright && fg >= 8) body_ += ";1";
+    sep();
+    appendColor(fg, false);
+    sep();
+    appendColor(bg, true);
+    if (blink) body_ += ";5";
+  } else {
+    // The colour goes again with a change of bold: some terminals fold bold
+    // into the colour when it is set and never unfold it.
+    const bool boldChange = mode_ == ColorMode::BoldBright && (fg >= 8) != (oldFg >= 8);
+    if (boldChange) {
+      sep();
+      body_ += fg >= 8 ? "1" : "22";
+    }
+    if (fg != oldFg) {
+      sep();
+      appendColor(fg, false);
+    }
+    if (bg != oldBg) {
+      sep();
+      appendColor(bg, true);
+    }
+    if (blink != oldBlink) {
+      sep();
+      body_ += blink ? "5" : "25";
+    }
+  }
+  body_ += 'm';
+  pen_ = attr;
+  penKnown_ = true;
+}
+
+void Renderer::moveTo(int row, int col, const Frame& frame) {
+  if (row == row_ && col == col_) return;
+  if (row == row_ && col_ >= 1 && col_ <= kCols && col > col_) {
+    // Forward on the same row: rewriting a few unchanged cells that share
+    // the pen is shorter than a jump.
+    const int gap = col - col_;
+    const int jump = gap == 1 ? 3 : 3 + digits(gap);
+    int bytes = 0;
+    bool samePen = penKnown_;
+    for (int c = col_; c < col && samePen && bytes <= jump; ++c) {
+      const Cell& cell = frame.at(row, c);
+      samePen = cell.attr == pen_;
+      bytes += kGlyphs[cell.ch].size;
+    }
+    if (samePen && bytes <= jump) {
+      for (int c = col_; c < col; ++c) {
+        const Glyph& g = kGlyphs[frame.at(row, c).ch];
+        body_.append(g.bytes.data(), g.size);
+      }
+    } else {
+      body_ += "\x1b[";
+      if (gap > 1) appendNumber(body_, gap);
+      body_ += 'C';
+      ++moves_;
+    }
+  } else if (col == 1 && row_ >= 1 && row == row_ + 1) {
+    body_ += "\r\n";  // output processing is off: LF only moves down
+    ++moves_;
+  } else {
+    appendCup(body_, row, col);
+    ++moves_;
+  }
+  row_ = row;
+  col_ = col;
+}
+
+void Renderer::render(const Frame& frame, std::string& out) {
+  if (tooSmall()) {
+    renderNotice(out);
+    return;
+  }
+  body_.clear();
+  moves_ = 0;
+  const bool full = !known_;
+  if (full) {
+    // Home, clear the whole terminal in its own colours, full scroll region.
+    body_ += "\x1b[0m\x1b[r\x1b[H\x1b[2J";
+    penKnown_ = false;
+    row_ = col_ = 1;
+  }
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell& cell = frame.at(r, c);
+      if (!full && cell == shown_.at(r, c)) continue;
+      moveTo(r, c, frame);
+      setPen(cell.attr);
+      const Glyph& g = kGlyphs[cell.ch];
+      body_.append(g.bytes.data(), g.size);
+      ++col_;
+    }
+  }
+  shown_.cells = frame.cells;
+  known_ = true;
+
+  const std::size_t start = out.size();
+  if (sync_) out += kSyncBegin;
+  // A visible cursor that jumps about while cells are drawn flickers.
+  const bool hideWhileDrawing = cursorShown_ != 0 && moves_ > 0 && !sync_;
+  if (hideWhileDrawing) {
+    out += kHideCursor;
+    cursorShown_ = 0;
+  }
+  out += body_;
+  body_.clear();
+  if (frame.cursorVisible) {
+    const int shape = static_cast<int>(frame.cursorShape);
+    if (shape != shape_) {
+      const bool tall = frame.cursorShape == CursorShape::HalfBlock;
+      if (linux_) {
+        body_ += tall ? "\x1b[?4c" : "\x1b[?2c";  // the console's lower half, underline
+      } else {
+        body_ += tall ? "\x1b[1 q" : "\x1b[3 q";  // DECSCUSR: blinking block, blinking underline
+      }
+      shape_ = shape;
+    }
+    moveTo(frame.cursorRow, std::min(std::max(frame.cursorCol, 1), kCols), frame);
+    out += body_;
+    if (cursorShown_ != 1) out += kShowCursor;
+    cursorShown_ = 1;
+  } else if (cursorShown_ != 0) {
+    out += kHideCursor;
+    cursorShown_ = 0;
+  }
+  if (sync_) {
+    if (out.size() == start + kSyncBegin.size()) {
+      out.resize(start);  // nothing changed
+    } else {
+      out += kSyncEnd;
+    }
+  }
+}
+
+void Renderer::leave(int row, int col, std::string& out) {
+  out += "\x1b[0m";
+  if (tooSmall()) {
+    appendCup(out, rows_, 1);
+  } else {
+    appendCup(out, std::min(std::max(row, 1), kRows), std::min(std::max(col, 1), kCols));
+  }
+  out += linux_ ? "\x1b[?0c" : "\x1b[0 q";  // the terminal's own cursor shape
+  out += kShowCursor;
+  penKnown_ = false;
+  row_ = col_ = 0;
+  cursorShown_ = 1;
+  shape_ = -1;
+}
+
+}  // namespace keltun

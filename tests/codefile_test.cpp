@@ -1,0 +1,521 @@
+// TESTBOX.BAS: the bytes of a save, replacement of the earlier file, and the
+// file errors a save meets on a real disk (full, read-only, missing, ...).
+
+#include "host/HeadlessHost.h"
+#include "saving/CodeFile.h"
+#include "shell/Shell.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/Error.h"
+#include "support/Harness.h"
+
+namespace keltun {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::cp;
+using testing::readFile;
+using testing::TempDir;
+
+void writeBytes(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Every name under the directory, so a left-over temporary file shows.
+std::vector<std::string> names(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    out.push_back(e.path().lexically_relative(dir).string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+using Names = std::vector<std::string>;
+
+// A whole save; the error code it fails with, 0 when it succeeds.
+int save(CodeFile& file, const std::vector<std::string>& lines) {
+  try {
+    file.open();
+    for (const auto& l : lines) file.writeLine(l);
+    file.close();
+    return 0;
+  } catch (const BasicError& e) {
+    return e.code();
+  }
+}
+
+// Runs `body` in a child process; its result travels back as the exit status.
+int inChild(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int r = 99;
+    try {
+      r = body();
+    } catch (...) {
+      r = 98;
+    }
+    ::_exit(r);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr int kCannotDropPrivileges = 77;
+
+// As a user without root's power to ignore permission bits.
+int asUnprivileged(const std::function<int()>& body) {
+  return inChild([&] {
+    if (::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        return kCannotDropPrivileges;
+    }
+    return body();
+  });
+}
+
+const std::string kOld = "CLS\r\nPRINT \"OLD\"\r\n";
+
+// ---------------------------------------------------------------------------
+// The bytes of a save.
+
+struct BytesCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::string file;
+};
+
+TEST(CodeFileBytes, LinesAsGivenEachEndedByCrLf) {
+  const BytesCase cases[] = {
+      {"nothing but CLS", {}, "CLS\r\n"},
+      {"an empty line", {""}, "CLS\r\n\r\n"},
+      {"full-screen box of 219",
+       {pieces("PRINT STRING$(160,", 219, ")"), "FOR I% = 3 TO 21",
+        pieces("PRINT STRING$(6,", 219, "); SPACE$(68); STRING$(6,", 219, ")"), "NEXT",
+        pieces("PRINT STRING$(160,", 219, ")")},
+       "CLS\r\nPRINT STRING$(160, 219 )\r\nFOR I% = 3 TO 21\r\n"
+       "PRINT STRING$(6, 219 ); SPACE$(68); STRING$(6, 219 )\r\nNEXT\r\nPRINT STRING$(160, 219 )\r\n"},
+      {"a negative number puts its sign after the comma",
+       {pieces("PRINT STRING$(160,", -5, ")")},
+       "CLS\r\nPRINT STRING$(160,-5 )\r\n"},
+      {"box characters are single cp437 bytes", {cp("╦═╗ ║")}, "CLS\r\n\xCB\xCD\xBB\x20\xBA\r\n"},
+      {"bytes 0, 26 and 255 pass through; no end-of-file mark",
+       {std::string("\0\x1A\xFF", 3)},
+       std::string("CLS\r\n\0\x1A\xFF\r\n", 10)},
+      {"a 97-character line stays one line",
+       {std::string(97, 'X')},
+       "CLS\r\n" + std::string(97, 'X') + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    CodeFile file(dir.path());
+    ASSERT_EQ(save(file, c.lines), 0);
+    const std::string bytes = readFile(file.path());
+    EXPECT_EQ(bytes, c.file);
+    EXPECT_EQ(bytes.substr(0, 5), std::string({67, 76, 83, 13, 10}));
+    EXPECT_EQ(names(dir.path()), Names{"TESTBOX.BAS"});
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Open, close and reset.
+
+class CodeFileTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  CodeFile file{dir.path()};
+  fs::path bas() const { return dir.path() / "TESTBOX.BAS"; }
+  std::string saved() const { return readFile(bas()); }
+};
+
+TEST_F(CodeFileTest, SecondSaveLeavesOnlyItsOwnLines) {
+  ASSERT_EQ(save(file, {"FIRST", "BOX"}), 0);
+  ASSERT_EQ(save(file, {"SECOND"}), 0);
+  EXPECT_EQ(saved(), "CLS\r\nSECOND\r\n");
+  CodeFile later(dir.path());  // the next run
+  ASSERT_EQ(save(later, {"THIRD"}), 0);
+  EXPECT_EQ(saved(), "CLS\r\nTHIRD\r\n");
+}
+
+TEST_F(CodeFileTest, EarlierFileStandsUntilTheSaveIsClosed) {
+  writeBytes(bas(), kOld);
+  file.open();
+  file.writeLine("NEW");
+  EXPECT_TRUE(file.isOpen());
+  EXPECT_EQ(saved(), kOld);
+  file.close();
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(saved(), "CLS\r\nNEW\r\n");
+  EXPECT_EQ(names(dir.path()), Names{"TESTBOX.BAS"});
+}
+
+TEST_F(CodeFileTest, OpeningAgainStartsAfreshAndLeavesNoTemporaryFile) {
+  file.open();
+  file.writeLine("ABANDONED");
+  file.open();
+  file.writeLine("KEPT");
+  file.close();
+  EXPECT_EQ(saved(), "CLS\r\nKEPT\r\n");
+  EXPECT_EQ(names(dir.path()), Names{"TESTBOX.BAS"});
+}
+
+TEST_F(CodeFileTest, SaveDroppedWithTheProgramLeavesTheEarlierFile) {
+  writeBytes(bas(), kOld);
+  {
+    CodeFile dropped(dir.path());
+    dropped.open();
+    dropped.writeLine("HALF");
+  }
+  EXPECT_EQ(saved(), kOld);
+  EXPECT_EQ(names(dir.path()), Names{"TESTBOX.BAS"});
+}
+
+TEST_F(CodeFileTest, WriteWithNoFileOpenIsBadFileNameOrNumber) {
+  writeBytes(bas(), kOld);
+  for (const char* when : {"before any open", "after close"}) {
+    SCOPED_TRACE(when);
+    try {
+      file.writeLine("STRAY");
+      FAIL() << "no error";
+    } catch (const BasicError& e) {
+      EXPECT_EQ(e.code(), err::BadFileNameOrNumber);
+    }
+    EXPECT_EQ(saved(), kOld);
+    file.open();
+    file.close();
+    writeBytes(bas(), kOld);
+  }
+}
+
+TEST_F(CodeFileTest, CloseWithNoFileOpenDoesNothing) {
+  file.close();
+  EXPECT_TRUE(names(dir.path()).empty());
+  writeBytes(bas(), kOld);
+  file.close();
+  file.close();
+  EXPECT_EQ(saved(), kOld);
+}
+
+TEST_F(CodeFileTest, ResetLeavesOnlyClsAndClosesTheFile) {
+  writeBytes(bas(), kOld);
+  file.reset();
+  EXPECT_EQ(saved(), "CLS\r\n");
+  EXPECT_FALSE(file.isOpen());
+  // A reset in the middle of a save drops its lines.
+  file.open();
+  file.writeLine("LOST");
+  file.reset();
+  EXPECT_EQ(saved(), "CLS\r\n");
+  EXPECT_EQ(names(dir.path()), Names{"TESTBOX.BAS"});
+}
+
+TEST_F(CodeFileTest, PermissionsOfANewFileFollowTheUmaskAndAnOldFileKeepsItsOwn) {
+  struct {
+    mode_t umask;
+    std::optional<mode_t> earlier;
+    mode_t expected;
+  } const cases[] = {
+      {022, std::nullopt, 0644}, {077, std::nullopt, 0600}, {002, std::nullopt, 0664},
+      {022, 0640, 0640},         {077, 0664, 0664},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("umask " + std::to_string(c.umask) + ", expected " + std::to_string(c.expected));
+    fs::remove(bas());
+    if (c.earlier) {
+      writeBytes(bas(), kOld);
+      ::chmod(bas().c_str(), *c.earlier);
+    }
+    const mode_t before = ::umask(c.umask);
+    const int code = save(file, {"X"});
+    ::umask(before);
+    ASSERT_EQ(code, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(bas().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// File errors from real faults. After each failure TESTBOX.BAS is as it was
+// and no temporary file is left.
+
+TEST(CodeFileErrors, ErrnoToCode) {
+  struct {
+    int errnum;
+    int code;
+  } const cases[] = {
+      {ENOSPC, err::DiskFull},
+      {EDQUOT, err::DiskFull},
+      {EACCES, err::PermissionDenied},
+      {EPERM, err::PermissionDenied},
+      {EROFS, err::PermissionDenied},
+      {ENOENT, err::PathNotFound},
+      {ENOTDIR, err::PathNotFound},
+      {EISDIR, err::PathFileAccessError},
+      {EMFILE, err::TooManyFiles},
+      {ENFILE, err::TooManyFiles},
+      {EIO, err::DeviceIOError},
+      {EINVAL, err::DeviceIOError},
+      {ENAMETOOLONG, err::DeviceIOError},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fileErrorCode(c.errnum), c.code) << "errno " << c.errnum;
+}
+
+TEST(CodeFileErrors, PlaceOfTheFileIsNotUsable) {
+  struct {
+    const char* name;
+    std::function<fs::path(const fs::path&)> arrange;  // returns the file's directory
+    int code;
+  } const cases[] = {
+      {"a directory named TESTBOX.BAS",
+       [](const fs::path& d) {
+         fs::create_directory(d / "TESTBOX.BAS");
+         writeBytes(d / "TESTBOX.BAS" / "inside", "kept");
+         return d;
+       },
+       err::PathFileAccessError},
+      {"a directory that does not exist", [](const fs::path& d) { return d / "gone"; }, err::PathNotFound},
+      {"a file where the directory should be",
+       [](const fs::path& d) {
+         writeBytes(d / "plain", "kept");
+         return d / "plain";
+       },
+       err::PathNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path where = c.arrange(dir.path());
+    const Names before = names(dir.path());
+    CodeFile file(where);
+    EXPECT_EQ(save(file, {"X"}), c.code);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(names(dir.path()), before);
+  }
+}
+
+TEST(CodeFileErrors, DeletedWorkingDirectoryIsPathNotFound) {
+  TempDir dir;
+  const fs::path here = fs::current_path();
+  const fs::path doomed = dir.path() / "doomed";
+  fs::create_directory(doomed);
+  fs::current_path(doomed);
+  fs::remove(doomed);
+  CodeFile file;  // the current directory, as the program uses it
+  const int code = save(file, {"X"});
+  fs::current_path(here);
+  EXPECT_EQ(code, err::PathNotFound);
+  EXPECT_TRUE(names(dir.path()).empty());
+}
+
+TEST(CodeFileErrors, ReadOnlyFileOrDirectoryForAnOrdinaryUser) {
+  struct {
+    const char* name;
+    std::optional<mode_t> file;  // TESTBOX.BAS before the save, if any
+    mode_t dir;
+    int code;
+    std::string after;
+  } const cases[] = {
+      {"read-only file", 0444, 0777, err::PermissionDenied, kOld},
+      {"writable file (control)", 0666, 0777, 0, "CLS\r\nX\r\n"},
+      {"writable file in a read-only directory: saved in place", 0666, 0555, 0, "CLS\r\nX\r\n"},
+      {"read-only file in a read-only directory", 0444, 0555, err::PermissionDenied, kOld},
+      {"no file, read-only directory", std::nullopt, 0555, err::PermissionDenied, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir top;
+    ::chmod(top.path().c_str(), 0755);
+    const fs::path dir = top.path() / "d";
+    fs::create_directory(dir);
+    if (c.file) {
+      writeBytes(dir / "TESTBOX.BAS", kOld);
+      ::chmod((dir / "TESTBOX.BAS").c_str(), *c.file);
+    }
+    ::chmod(dir.c_str(), c.dir);
+    const int code = asUnprivileged([&] {
+      CodeFile file(dir);
+      return save(file, {"X"});
+    });
+    if (code == kCannotDropPrivileges) GTEST_SKIP() << "cannot drop root's privileges here";
+    EXPECT_EQ(code, c.code);
+    ::chmod(dir.c_str(), 0755);
+    EXPECT_EQ(readFile(dir / "TESTBOX.BAS"), c.after);
+    EXPECT_EQ(names(dir), c.file || c.code == 0 ? Names{"TESTBOX.BAS"} : Names{});
+  }
+}
+
+TEST(CodeFileErrors, NoDescriptorLeftIsTooManyFiles) {
+  TempDir dir;
+  writeBytes(dir.path() / "TESTBOX.BAS", kOld);
+  const int code = inChild([&] {
+    rlimit lim{};
+    ::getrlimit(RLIMIT_NOFILE, &lim);
+    lim.rlim_cur = 64;
+    ::setrlimit(RLIMIT_NOFILE, &lim);
+    while (::dup(0) >= 0 || ::open("/", O_RDONLY) >= 0) {
+    }
+    CodeFile file(dir.path());
+    return save(file, {"X"});
+  });
+  EXPECT_EQ(code, err::TooManyFiles);
+  EXPECT_EQ(readFile(dir.path() / "TESTBOX.BAS"), kOld);
+  EXPECT_EQ(names(dir.path()), Names{"TESTBOX.BAS"});
+}
+
+// A small file system of our own, where the system lets us mount one.
+class Tmpfs {
+ public:
+  Tmpfs(const fs::path& at, const char* options) : at_(at) {
+    fs::create_directory(at_);
+    mounted_ = ::geteuid() == 0 && ::mount("tmpfs", at_.c_str(), "tmpfs", 0, options) == 0;
+  }
+  ~Tmpfs() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  bool makeReadOnly() { return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+// Writes to `p` until the file system has no room left.
+void fill(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string block(512, 'f');
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  while (::write(fd, "f", 1) > 0) {
+  }
+  ::close(fd);
+}
+
+TEST(CodeFileErrors, FullDiskIsDiskFull) {
+  TempDir top;
+  const fs::path disk = top.path() / "disk";
+  Tmpfs tmpfs(disk, "size=64k");
+  if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here; the write seam below stands in";
+  writeBytes(disk / "TESTBOX.BAS", kOld);
+  fill(disk / "filler");
+  CodeFile file(disk);
+  EXPECT_EQ(save(file, {"X"}), err::DiskFull);
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(readFile(disk / "TESTBOX.BAS"), kOld);
+  EXPECT_EQ(names(disk), (Names{"TESTBOX.BAS", "filler"}));
+}
+
+TEST(CodeFileErrors, ReadOnlyFileSystemIsPermissionDenied) {
+  TempDir top;
+  const fs::path disk = top.path() / "disk";
+  Tmpfs tmpfs(disk, "size=64k");
+  if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  writeBytes(disk / "TESTBOX.BAS", kOld);
+  ASSERT_TRUE(tmpfs.makeReadOnly());
+  CodeFile file(disk);
+  EXPECT_EQ(save(file, {"X"}), err::PermissionDenied);
+  EXPECT_EQ(readFile(disk / "TESTBOX.BAS"), kOld);
+}
+
+// The write seam: a disk that fills up after a number of writes, and one
+// that takes a single byte at a time.
+int gWritesLeft = 0;
+int gErrno = 0;
+ssize_t fillingDisk(int fd, const void* data, std::size_t size) {
+  if (gWritesLeft-- > 0) return ::write(fd, data, size);
+  errno = gErrno;
+  return -1;
+}
+ssize_t byteByByte(int fd, const void* data, std::size_t size) { return ::write(fd, data, size ? 1 : 0); }
+
+TEST(CodeFileErrors, WriteThatFailsPartWayLeavesTheEarlierFile) {
+  struct {
+    const char* name;
+    int writesLeft;  // "CLS" is the first write, each line one more
+    int errnum;
+    int code;
+  } const cases[] = {
+      {"disk full at CLS", 0, ENOSPC, err::DiskFull},
+      {"disk full at the second line", 2, ENOSPC, err::DiskFull},
+      {"quota exceeded at the first line", 1, EDQUOT, err::DiskFull},
+      {"device error at the last line", 3, EIO, err::DeviceIOError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeBytes(dir.path() / "TESTBOX.BAS", kOld);
+    gWritesLeft = c.writesLeft;
+    gErrno = c.errnum;
+    CodeFile file(dir.path(), &fillingDisk);
+    EXPECT_EQ(save(file, {"ONE", "TWO", "THREE"}), c.code);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(readFile(dir.path() / "TESTBOX.BAS"), kOld);
+    EXPECT_EQ(names(dir.path()), Names{"TESTBOX.BAS"});
+  }
+}
+
+TEST(CodeFileErrors, ShortWritesAreCarriedOn) {
+  TempDir dir;
+  CodeFile file(dir.path(), &byteByByte);
+  ASSERT_EQ(save(file, {"PRINT STRING$(160, 219 )"}), 0);
+  EXPECT_EQ(readFile(dir.path() / "TESTBOX.BAS"), "CLS\r\nPRINT STRING$(160, 219 )\r\n");
+}
+
+}  // namespace
+}  // namespace keltun
+
+namespace keltun {
+namespace {
+
+// A whole run that saves a full-screen box onto a disk that is full: the
+// report names the fault, the run ends with status 1 and the box saved
+// before is still there.
+TEST(CodeFileErrors, SavingOntoAFullDiskEndsTheRunWithItsReport) {
+  TempDir top;
+  const fs::path disk = top.path() / "disk";
+  Tmpfs tmpfs(disk, "size=64k");
+  writeBytes(disk / "TESTBOX.BAS", kOld);
+  std::optional<CodeFile> file;
+  if (tmpfs.mounted()) {
+    fill(disk / "filler");
+    file.emplace(disk);
+  } else {
+    gWritesLeft = 2;  // CLS and the first line; the disk fills at the second
+    gErrno = ENOSPC;
+    file.emplace(disk, &fillingDisk);
+  }
+  HeadlessHost host;
+  Console con(host);
+  host.type("b").type("219\r").type("1\r").type("q");
+  EXPECT_EQ(runProgram(con, *file), 1);
+  EXPECT_TRUE(host.scriptDone());
+  EXPECT_EQ(readFile(disk / "TESTBOX.BAS"), kOld);
+  EXPECT_FALSE(file->isOpen());
+  std::string screen;
+  for (int r = 1; r <= kRows; ++r) screen += host.row(r) + "\n";
+  EXPECT_NE(screen.find("Disk full in line 0 of module KELTUN   at address 1E5B:04D0"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("Hit any key to return to system"), std::string::npos) << screen;
+}
+
+}  // namespace
+}  // namespace keltun

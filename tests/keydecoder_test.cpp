@@ -1,0 +1,359 @@
+// The key decoder, one table per terminal family: bytes in, PC codes out.
+
+#include "host/KeyDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace keltun {
+namespace {
+
+KeyEvent ch(int c) { return KeyEvent::ch(static_cast<std::uint8_t>(c)); }
+KeyEvent ext(int s) { return KeyEvent::ext(static_cast<std::uint8_t>(s)); }
+KeyEvent bare() { return KeyEvent::bare(); }
+
+std::string show(const std::vector<KeyEvent>& keys) {
+  std::string s;
+  for (const KeyEvent& k : keys) {
+    s += k.kind == KeyEvent::Kind::Char ? "ch " : k.kind == KeyEvent::Kind::Extended ? "ext " : "bare ";
+    s += std::to_string(k.code) + "; ";
+  }
+  return s;
+}
+
+struct Case {
+  std::vector<std::string> chunks;  // each arrives 5 ms after the previous one
+  std::vector<KeyEvent> want;
+};
+
+// Feeds the chunks, lets any held-back Esc time out, returns every key.
+std::vector<KeyEvent> decode(TermFamily family, const std::vector<std::string>& chunks) {
+  KeyDecoder d(family);
+  KeyDecoder::Millis t = 1000;
+  for (const std::string& c : chunks) {
+    d.feed(c, t);
+    t += 5;
+  }
+  d.expire(t + 1000);
+  std::vector<KeyEvent> out;
+  while (auto k = d.nextKey()) out.push_back(*k);
+  return out;
+}
+
+void check(TermFamily family, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string& chunk : c.chunks) {
+      for (char b : chunk) {
+        if (b == '\x1b') {
+          name += "\\e";
+        } else if (static_cast<unsigned char>(b) < 32 || static_cast<unsigned char>(b) >= 127) {
+          name += "\\x" + std::to_string(static_cast<unsigned char>(b));
+        } else {
+          name += b;
+        }
+      }
+      name += " | ";
+    }
+    SCOPED_TRACE(name);
+    const auto got = decode(family, c.chunks);
+    EXPECT_EQ(got, c.want) << "got " << show(got) << " want " << show(c.want);
+  }
+}
+
+// clang-format off
+TEST(KeyDecoder, PlainBytes) {
+  check(TermFamily::Xterm, {
+      {{"a"}, {ch('a')}},
+      {{"Z9 ~"}, {ch('Z'), ch('9'), ch(' '), ch('~')}},
+      {{"\r"}, {ch(13)}},             // Enter
+      {{"\n"}, {ch(10)}},             // Ctrl+J, Ctrl+Enter on some terminals
+      {{"\t"}, {ch(9)}},              // Tab
+      {{"\x7f"}, {ch(8)}},            // Backspace as most terminals send it
+      {{"\x08"}, {ch(8)}},            // Backspace as ^H, and Ctrl+H
+      {{"\x03"}, {ch(3)}},            // Ctrl+C is a character, not a signal
+      {{"\x1a"}, {ch(26)}},           // Ctrl+Z
+      {{"\x1c\x1d\x1e\x1f"}, {ch(28), ch(29), ch(30), ch(31)}},
+      {{std::string(1, '\0')}, {}},   // Ctrl+@: the PC has no character for it
+      {{"\xc3\xa9"}, {ch(130)}},      // é
+      {{"\xe2\x96\x88"}, {ch(219)}},  // █
+      {{"\xe2\x98\xba"}, {ch(1)}},    // ☺
+      {{"\xc2\xa0"}, {ch(255)}},      // no-break space
+      {{"\xe2\x82\xac"}, {}},         // € has no cp437 code: dropped
+      {{"\xf0\x9f\x98\x80x"}, {ch('x')}},  // an emoji, dropped
+      {{"\xffx"}, {ch('x')}},         // a byte that starts nothing
+      {{"\xc3x"}, {ch('x')}},         // a broken sequence
+  });
+}
+// clang-format on
+
+// clang-format off
+TEST(KeyDecoder, AltPrefix) {
+  check(TermFamily::Xterm, {
+      {{"\x1b" "a"}, {ext(30)}},
+      {{"\x1bQ"}, {ext(16)}},  // Alt+Shift+Q is Alt+Q
+      {{"\x1bm"}, {ext(50)}},
+      {{"\x1bl"}, {ext(38)}},
+      {{"\x1b" "1"}, {ext(120)}},
+      {{"\x1b" "0"}, {ext(129)}},
+      {{"\x1b-"}, {ext(130)}},
+      {{"\x1b="}, {ext(131)}},
+      {{"\x1b\x7f"}, {ext(14)}},  // Alt+Backspace
+      {{"\x1b\r"}, {ext(28)}},    // Alt+Enter
+      {{"\x1b\x1b"}, {ext(1)}},   // Alt+Esc
+      {{"\x1bO"}, {ext(24)}},     // Alt+O, once no sequence follows
+      {{"\x1b,"}, {ch(27), ch(',')}},  // no Alt code on the PC: Esc, then the key
+      {{"\x1b["}, {ch(27), ch('[')}},
+  });
+}
+// clang-format on
+
+// clang-format off
+TEST(KeyDecoder, XtermNormalCursorKeys) {
+  check(TermFamily::Xterm, {
+      {{"\x1b[A"}, {ext(72)}},    {{"\x1b[B"}, {ext(80)}},    {{"\x1b[C"}, {ext(77)}},
+      {{"\x1b[D"}, {ext(75)}},    {{"\x1b[H"}, {ext(71)}},    {{"\x1b[F"}, {ext(79)}},
+      {{"\x1b[2~"}, {ext(82)}},   {{"\x1b[3~"}, {ext(83)}},   {{"\x1b[5~"}, {ext(73)}},
+      {{"\x1b[6~"}, {ext(81)}},   {{"\x1b[Z"}, {ext(15)}},    // Shift+Tab
+      {{"\x1bOP"}, {ext(59)}},    {{"\x1bOQ"}, {ext(60)}},    {{"\x1bOR"}, {ext(61)}},
+      {{"\x1bOS"}, {ext(62)}},    {{"\x1b[15~"}, {ext(63)}},  {{"\x1b[17~"}, {ext(64)}},
+      {{"\x1b[18~"}, {ext(65)}},  {{"\x1b[19~"}, {ext(66)}},  {{"\x1b[20~"}, {ext(67)}},
+      {{"\x1b[21~"}, {ext(68)}},  {{"\x1b[23~"}, {ext(133)}}, {{"\x1b[24~"}, {ext(134)}},
+      // Ctrl
+      {{"\x1b[1;5D"}, {ext(115)}}, {{"\x1b[1;5C"}, {ext(116)}}, {{"\x1b[1;5F"}, {ext(117)}},
+      {{"\x1b[6;5~"}, {ext(118)}}, {{"\x1b[1;5H"}, {ext(119)}}, {{"\x1b[5;5~"}, {ext(132)}},
+      {{"\x1b[1;5A"}, {ext(141)}}, {{"\x1b[1;5B"}, {ext(145)}}, {{"\x1b[2;5~"}, {ext(146)}},
+      {{"\x1b[3;5~"}, {ext(147)}},
+      // Alt, Shift (no Shift code for cursor keys: the plain one)
+      {{"\x1b[1;3A"}, {ext(152)}}, {{"\x1b[3;3~"}, {ext(163)}}, {{"\x1b[1;2A"}, {ext(72)}},
+      {{"\x1b[1;7D"}, {ext(155)}},  // Ctrl+Alt: Alt wins
+      // Function keys with modifiers
+      {{"\x1b[1;2P"}, {ext(84)}},   {{"\x1b[1;5P"}, {ext(94)}},   {{"\x1b[1;3P"}, {ext(104)}},
+      {{"\x1b[1;2S"}, {ext(87)}},   {{"\x1b[15;2~"}, {ext(88)}},  {{"\x1b[21;5~"}, {ext(103)}},
+      {{"\x1b[23;2~"}, {ext(135)}}, {{"\x1b[24;5~"}, {ext(138)}}, {{"\x1b[23;3~"}, {ext(139)}},
+      {{"\x1b[24;3~"}, {ext(140)}},
+      {{"\x1bO2P"}, {ext(84)}},     // older terminals put the modifier after SS3
+      {{"\x1b[27;5;13~"}, {ch(10)}},  // modifyOtherKeys: Ctrl+Enter
+      {{"\x1b[25~"}, {bare()}},     // F13: a press with no PC code
+  });
+}
+// clang-format on
+
+// clang-format off
+TEST(KeyDecoder, XtermApplicationCursorKeys) {
+  check(TermFamily::Xterm, {
+      {{"\x1bOA"}, {ext(72)}}, {{"\x1bOB"}, {ext(80)}}, {{"\x1bOC"}, {ext(77)}},
+      {{"\x1bOD"}, {ext(75)}}, {{"\x1bOH"}, {ext(71)}}, {{"\x1bOF"}, {ext(79)}},
+      {{"\x1bOM"}, {ch(13)}},  // keypad Enter
+  });
+}
+// clang-format on
+
+// clang-format off
+TEST(KeyDecoder, Vt220) {
+  check(TermFamily::Xterm, {
+      {{"\x1b[1~"}, {ext(71)}},  {{"\x1b[4~"}, {ext(79)}},  {{"\x1b[11~"}, {ext(59)}},
+      {{"\x1b[12~"}, {ext(60)}}, {{"\x1b[13~"}, {ext(61)}}, {{"\x1b[14~"}, {ext(62)}},
+  });
+}
+// clang-format on
+
+// clang-format off
+TEST(KeyDecoder, Rxvt) {
+  check(TermFamily::Rxvt, {
+      {{"\x1b[7~"}, {ext(71)}},   {{"\x1b[8~"}, {ext(79)}},   {{"\x1b[11~"}, {ext(59)}},
+      {{"\x1bOd"}, {ext(115)}},   {{"\x1bOc"}, {ext(116)}},   {{"\x1bOa"}, {ext(141)}},
+      {{"\x1b[d"}, {ext(75)}},    // Shift+Left
+      {{"\x1b[7^"}, {ext(119)}},  {{"\x1b[8^"}, {ext(117)}},  {{"\x1b[5^"}, {ext(132)}},
+      {{"\x1b[6^"}, {ext(118)}},  {{"\x1b[2^"}, {ext(146)}},  {{"\x1b[11^"}, {ext(94)}},
+      {{"\x1b[23$"}, {ext(135)}}, {{"\x1b[24^"}, {ext(138)}}, {{"\x1b[2@"}, {ext(146)}},
+      {{"\x1b[25~"}, {ext(86)}},  {{"\x1b[34~"}, {ext(93)}},  // Shift+F3, Shift+F10
+      {{"\x1b\x1b[A"}, {ext(152)}},  // Alt+Up
+      {{"\x1b\x1b[5~"}, {ext(153)}}, // Alt+PgUp
+  });
+}
+// clang-format on
+
+// clang-format off
+TEST(KeyDecoder, LinuxConsole) {
+  check(TermFamily::Linux, {
+      {{"\x1b[[A"}, {ext(59)}}, {{"\x1b[[B"}, {ext(60)}}, {{"\x1b[[E"}, {ext(63)}},
+      {{"\x1b[17~"}, {ext(64)}}, {{"\x1b[1~"}, {ext(71)}}, {{"\x1b[4~"}, {ext(79)}},
+      {{"\x1b[A"}, {ext(72)}},  {{"\x1b[25~"}, {ext(84)}}, {{"\x1b[34~"}, {ext(91)}},
+  });
+}
+// clang-format on
+
+// clang-format off
+TEST(KeyDecoder, TmuxAndScreen) {
+  // tmux and screen translate keys into xterm's forms with vt220's Home/End.
+  check(familyOf("tmux-256color"), {
+      {{"\x1b[1~"}, {ext(71)}},    {{"\x1b[4~"}, {ext(79)}},    {{"\x1bOA"}, {ext(72)}},
+      {{"\x1b[1;5D"}, {ext(115)}}, {{"\x1b[1;5C"}, {ext(116)}}, {{"\x1b[6;5~"}, {ext(118)}},
+      {{"\x1bOP"}, {ext(59)}},     {{"\x1b[1;2Q"}, {ext(85)}},  {{"\x1b" "b"}, {ext(48)}},
+  });
+  EXPECT_EQ(familyOf("screen"), TermFamily::Xterm);
+  EXPECT_EQ(familyOf("linux"), TermFamily::Linux);
+  EXPECT_EQ(familyOf("rxvt-unicode-256color"), TermFamily::Rxvt);
+}
+// clang-format on
+
+// clang-format off
+TEST(KeyDecoder, KittyCsiU) {
+  check(TermFamily::Xterm, {
+      {{"\x1b[97u"}, {ch('a')}},
+      {{"\x1b[97;2u"}, {ch('A')}},
+      {{"\x1b[97:65;2u"}, {ch('A')}},          // with the shifted key
+      {{"\x1b[49:33;2u"}, {ch('!')}},
+      {{"\x1b[97;65u"}, {ch('A')}},            // Caps Lock
+      {{"\x1b[97;;97u"}, {ch('a')}},           // with its text
+      {{"\x1b[233;;233u"}, {ch(130)}},         // é typed as text
+      {{"\x1b[20320;;20320u"}, {}},            // text outside cp437
+      {{"\x1b[97;5u"}, {ch(1)}},               // Ctrl+A
+      {{"\x1b[99;6u"}, {ch(3)}},               // Ctrl+Shift+C
+      {{"\x1b[1089::99;5u"}, {ch(3)}},         // Ctrl+С on a Cyrillic layout: its base key
+      {{"\x1b[97;3u"}, {ext(30)}},             // Alt+A
+      {{"\x1b[49;3u"}, {ext(120)}},            // Alt+1
+      {{"\x1b[27u"}, {ch(27)}},                // Esc, unambiguous at last
+      {{"\x1b[27;3u"}, {ext(1)}},
+      {{"\x1b[13u"}, {ch(13)}},
+      {{"\x1b[13;5u"}, {ch(10)}},              // Ctrl+Enter
+      {{"\x1b[13;3u"}, {ext(28)}},
+      {{"\x1b[9u"}, {ch(9)}},
+      {{"\x1b[9;2u"}, {ext(15)}},
+      {{"\x1b[9;5u"}, {ext(148)}},
+      {{"\x1b[127u"}, {ch(8)}},
+      {{"\x1b[127;5u"}, {ch(127)}},            // Ctrl+Backspace, told apart here only
+      {{"\x1b[127;3u"}, {ext(14)}},
+      {{"\x1b[32u"}, {ch(' ')}},
+      {{"\x1b[57399u"}, {ch('0')}},            // keypad 0
+      {{"\x1b[57413u"}, {ch('+')}},
+      {{"\x1b[57414u"}, {ch(13)}},             // keypad Enter
+      {{"\x1b[57417u"}, {ext(75)}},            // keypad Left
+      {{"\x1b[57362;5u"}, {ch(3)}},            // Ctrl+Pause is Ctrl+Break
+      {{"\x1b[A"}, {ext(72)}},
+      {{"\x1b[1;5:1D"}, {ext(115)}},           // press
+      {{"\x1b[1;1:2A"}, {ext(72)}},            // repeat
+      {{"\x1b[1;1:3A"}, {}},                   // release: ignored
+      {{"\x1b[97;1:2u"}, {ch('a')}},
+      {{"\x1b[97;1:3u"}, {}},
+      {{"\x1b[P"}, {ext(59)}},  {{"\x1b[13~"}, {ext(61)}}, {{"\x1b[1;2S"}, {ext(87)}},
+      {{"\x1b[57441;2u"}, {bare()}},           // Shift alone
+      {{"\x1b[57442;5:2u"}, {}},               // Ctrl held: its repeats end nothing
+      {{"\x1b[57442;1:3u"}, {}},
+      {{"\x1b[57358;65u"}, {bare()}},          // Caps Lock
+      {{"\x1b[57376u"}, {bare()}},             // F13
+  });
+}
+// clang-format on
+
+// clang-format off
+TEST(KeyDecoder, SplitReads) {
+  check(TermFamily::Xterm, {
+      {{"\x1b", "[A"}, {ext(72)}},
+      {{"\x1b[", "1;5D"}, {ext(115)}},
+      {{"\x1b[1;", "5", "D"}, {ext(115)}},
+      {{"\x1bO", "P"}, {ext(59)}},
+      {{"\x1b", "a"}, {ext(30)}},
+      {{"\xc3", "\xa9"}, {ch(130)}},
+      {{"\xe2\x95", "\x94"}, {ch(201)}},
+      {{"\x1b[97;", "5u"}, {ch(1)}},
+      {{"\x1b\x1b", "[A"}, {ext(152)}},
+      {{"x\x1b[", "Bx"}, {ch('x'), ext(80), ch('x')}},
+      {{"\x1b[20", "0~hi\x1b[2", "01~!"}, {ch('h'), ch('i'), ch('!')}},
+  });
+  check(TermFamily::Linux, {{{"\x1b[", "[", "B"}, {ext(60)}}});
+}
+// clang-format on
+
+TEST(KeyDecoder, LoneEscTimesOut) {
+  KeyDecoder d;
+  d.feed("\x1b", 100);
+  EXPECT_FALSE(d.hasKey());
+  ASSERT_TRUE(d.deadline().has_value());
+  EXPECT_LE(*d.deadline() - 100, 50);
+  d.expire(*d.deadline() - 1);
+  EXPECT_FALSE(d.hasKey());
+  d.expire(*d.deadline());
+  EXPECT_EQ(d.nextKey(), ch(27));
+  EXPECT_FALSE(d.deadline().has_value());
+}
+
+TEST(KeyDecoder, EscThenLateBytesAreSeparateKeys) {
+  KeyDecoder d;
+  d.feed("\x1b", 0);
+  d.feed("[A", 200);  // far too late to be one sequence
+  std::vector<KeyEvent> got;
+  while (auto k = d.nextKey()) got.push_back(*k);
+  EXPECT_EQ(got, (std::vector<KeyEvent>{ch(27), ch('['), ch('A')}));
+}
+
+TEST(KeyDecoder, UnfinishedSequenceTimesOutAsTyped) {
+  KeyDecoder d;
+  d.feed("\x1b[1;", 0);
+  d.expire(1000);
+  std::vector<KeyEvent> got;
+  while (auto k = d.nextKey()) got.push_back(*k);
+  EXPECT_EQ(got, (std::vector<KeyEvent>{ch(27), ch('['), ch('1'), ch(';')}));
+}
+
+// clang-format off
+TEST(KeyDecoder, BracketedPasteArrivesAsTypedCharacters) {
+  check(TermFamily::Xterm, {
+      {{"\x1b[200~ab\x1b[201~"}, {ch('a'), ch('b')}},
+      {{"\x1b[200~1\r\n2\n3\r4\x1b[201~"}, {ch('1'), ch(13), ch('2'), ch(13), ch('3'), ch(13), ch('4')}},
+      {{"\x1b[200~\xc3\xa9\t\x1b[201~"}, {ch(130), ch(9)}},
+      // Keys inside a paste are text, and control bytes are dropped.
+      {{"\x1b[200~\x1b[A\x03\x7fz\x1b[201~"}, {ch('['), ch('A'), ch('z')}},
+      {{"\x1b[200~x\x1b[201~\x1b[A"}, {ch('x'), ext(72)}},
+  });
+  KeyDecoder d;
+  d.feed("\x1b[200~abc\x1b[20", 0);
+  EXPECT_TRUE(d.pasting());
+  EXPECT_FALSE(d.deadline().has_value());  // a paste waits for its end
+  d.expire(10'000);
+  d.feed("1~", 10'001);
+  EXPECT_FALSE(d.pasting());
+  int n = 0;
+  while (d.nextKey()) ++n;
+  EXPECT_EQ(n, 3);
+}
+// clang-format on
+
+TEST(KeyDecoder, RepliesAreNotKeys) {
+  KeyDecoder d;
+  d.feed("a\x1b[?31ub\x1b[?2026;2$y\x1b[?62;22c", 0);
+  EXPECT_EQ(d.nextKey(), ch('a'));
+  EXPECT_EQ(d.nextKey(), ch('b'));
+  EXPECT_FALSE(d.nextKey());
+  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::KittyFlags, 0, 31}));
+  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::ModeState, 2026, 2}));
+  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::DeviceAttributes, 0, 62}));
+  EXPECT_FALSE(d.nextReply());
+}
+
+TEST(KeyDecoder, GarbageNeverSticks) {
+  // Whatever arrives, once time is out nothing is held back.
+  std::uint32_t seed = 12345;
+  for (int round = 0; round < 2000; ++round) {
+    KeyDecoder d;
+    std::string bytes;
+    for (int i = 0; i < 24; ++i) {
+      seed = seed * 1103515245 + 12345;
+      const char pick[] = "\x1b[O;:0123456789~u$^@?ABCDPZ\x7f\xc3\xa9\xe2";
+      bytes += pick[(seed >> 16) % (sizeof pick - 1)];
+    }
+    d.feed(bytes, 0);
+    d.expire(1000);
+    if (!d.pasting()) {
+      EXPECT_FALSE(d.deadline().has_value()) << round;
+    }
+    while (d.nextKey()) {
+    }
+  }
+}
+
+}  // namespace
+}  // namespace keltun
