@@ -8,17 +8,12 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 export PATH=$PATH:/usr/sbin:/sbin  # dpkg looks for ldconfig and friends
-for tool in cpack dpkg dpkg-deb tmux; do
+for tool in cpack dpkg dpkg-deb; do
   command -v "$tool" >/dev/null || { echo "$tool missing"; exit 77; }
 done
 
 tmp=$(mktemp -d)
-sock=keltun-package-$$
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+trap 'rm -rf "$tmp"' EXIT
 fail() {
   echo "FAIL: $*"
   exit 1
@@ -77,49 +72,30 @@ bin=$root/usr/bin/keltun
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man1/keltun.1.gz" 2>/dev/null | grep -q "TESTBOX.BAS" ||
   fail "the installed manual page does not show"
 
-# Run the installed program in an 80x25 terminal, in a subshell so that the
-# removal below is checked whatever the run gives.
-smoke=0
+# Run the installed program in an 80x25 terminal, from the first title screen
+# to the closing line; in a subshell, whose exit removes its tmux server.
+set +e
 (
-  mkdir "$tmp/work"
-  tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -c "$tmp/work" \
-    "'$bin'; echo \$? >'$tmp/status'; sleep 600"
-  screen_text() { tmux -L "$sock" capture-pane -p; }
-  wait_for() {  # TEXT [SECONDS]
-    local deadline=$((SECONDS + ${2:-10}))
-    while [ $SECONDS -lt $deadline ]; do
-      screen_text | grep -qF -- "$1" && return 0
-      [ -s "$tmp/status" ] && break
-      sleep 0.1
-    done
-    echo "--- screen:"
-    screen_text
-    if [ -s "$tmp/status" ] && screen_text | grep -q "not built yet"; then
-      echo "SKIP: the program's terminal host is not built yet"
-      exit 77
-    fi
-    fail "waited for: $1"
-  }
-  keys() { tmux -L "$sock" send-keys "$@"; }
-
-  wait_for "▌▌▌"                     # the name in block letters
-  keys Space                         # ends the first title screen, and stays queued
-  wait_for "John 3:16"
-  keys Space                         # ends the second
-  wait_for "WRONG KEY PRESSED -- TRY AGAIN"   # the main menu reads the queued keys
-  wait_for "SELECT AN OPTION BY PRESSING ITS LETTER" 10
-  screen_text | grep -qF "K E L T U N  M E N U  O P T I O N S" || fail "no main menu title"
-  sleep 2.5                          # the second queued Space shows the message once more
-  wait_for "SELECT AN OPTION BY PRESSING ITS LETTER"
-  keys f
-  wait_for "Thanks for using KELTUN"
-  keys Space
-  wait_for "KELTUN HAS RETURNED CONTROL OF YOUR COMPUTER TO YOU"
-  for _ in $(seq 50); do [ -s "$tmp/status" ] && break; sleep 0.1; done
-  [ -s "$tmp/status" ] || fail "still running 5 seconds after the closing line"
-  [ "$(cat "$tmp/status")" = 0 ] || fail "exit status $(cat "$tmp/status")"
-) || smoke=$?
-[ $smoke -eq 0 ] || [ $smoke -eq 77 ] || exit $smoke
+  set -e
+  source "$(dirname "$0")/lib.sh"
+  kt_start "$bin"
+  kt_wait_text "▌▌▌"                # the name in block letters
+  kt_keys Space                     # ends the first title screen, and stays queued
+  kt_wait_text "John 3:16"
+  kt_keys Space                     # ends the second
+  kt_wait_text "K E L T U N  M E N U  O P T I O N S"
+  kt_wait_text "WRONG KEY PRESSED -- TRY AGAIN"    # the menu reads the queued Spaces
+  kt_wait_gone "WRONG KEY PRESSED -- TRY AGAIN" 10
+  kt_keys f
+  kt_wait_text "Thanks for using KELTUN"
+  kt_keys Space
+  kt_wait_text "KELTUN HAS RETURNED CONTROL OF YOUR COMPUTER TO YOU"
+  kt_expect_eq "$(kt_wait_exit 10)" 0 "exit status"
+  kt_stty_same
+)
+run=$?
+set -e
+[ $run -eq 0 ] || [ $run -eq 77 ] || exit $run
 
 # Remove it: nothing of it is left.
 dpkg_root -r keltun >"$tmp/dpkg.log" 2>&1 || { cat "$tmp/dpkg.log"; fail "dpkg -r"; }
@@ -127,4 +103,4 @@ if dpkg_root -s keltun 2>/dev/null | grep -q "Status: install ok"; then fail "st
 left=$(find "$root" -path "$root/var" -prune -o -print | grep -vx "$root" || true)
 [ -z "$left" ] || fail "left behind after dpkg -r: $left"
 echo "package ok: $(basename "$deb"), Depends: $depends"
-exit $smoke
+exit $run  # 77 when tmux was missing for the run
