@@ -1,18 +1,22 @@
 # Thin wrapper around CMake. `make run` builds and starts KELTUN; `make test`
 # builds and runs every test, then the unit tests again under AddressSanitizer
 # and UndefinedBehaviorSanitizer, then each fuzzer for FUZZ_SECONDS.
+# `make install` installs the program and its manual page (PREFIX=/usr/local),
+# `make package` builds a Debian package in $(BUILD)/, `make screenshots`
+# redraws docs/screenshots/ from their key scripts.
 BUILD ?= build
 SAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
 # Any sanitizer report fails the run. Leaks are checked only where
 # LeakSanitizer can run at all (not under ptrace, as in some containers).
 SAN_OPTIONS = ASAN_OPTIONS=halt_on_error=1:detect_leaks=$$leaks:check_initialization_order=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all build run test test-sanitize test-fuzz deps clean
+.PHONY: all build run test test-sanitize test-fuzz deps clean install package screenshots
 
 all: build
 
@@ -53,6 +57,15 @@ test-fuzz: | deps
 	cd $(FUZZ_BUILD); leaks=0; ASAN_OPTIONS=detect_leaks=1 fuzz/fuzz_entry -runs=0 >/dev/null 2>&1 && leaks=1; \
 	$(SAN_OPTIONS) ctest --output-on-failure -j $(JOBS) -R '^fuzz[.]'; \
 	for log in fuzz/logs/*.log; do echo "$$(basename $$log .log): $$(grep -h '^stat::number_of_executed_units' $$log)"; done
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+screenshots: build
+	./$(BUILD)/tools/screenshot/keltun-screenshot --out docs/screenshots tools/screenshot/shots.txt
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

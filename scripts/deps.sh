@@ -2,9 +2,11 @@
 # Installs the Debian packages that building and testing need, if missing.
 set -euo pipefail
 
-# clang and its runtime are for the fuzzers; g++ brings the sanitizer runtimes.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux python3
-          clang libclang-rt-14-dev)
+  # the manual page check, the Debian package and the screenshot tool
+  man-db groff-base dpkg-dev libpng-dev zlib1g-dev console-data
+  # the fuzzers; g++ brings the sanitizer runtimes
+  clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -14,10 +16,10 @@ done
 echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 elif command -v sudo >/dev/null; then
   sudo apt-get update -qq
-  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else
   echo "Please install: ${missing[*]}" >&2
   exit 1
