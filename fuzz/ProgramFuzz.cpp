@@ -9,11 +9,12 @@
 //   0xFF d    the next key arrives d ticks after the one before it, so it can
 //             land in the middle of a pause
 //
-// Checks: no crash; no hang (every host call either takes a key or moves the
-// virtual clock, within a bound); the stack stays as deep as one screen
-// needs, however far the keys navigate; TESTBOX.BAS, whenever it exists,
-// is a whole file, even when the disk filled up during a save, and no
-// temporary file is left beside it.
+// Work is bounded: typed numbers stay small and a run ends after a budget of
+// drawn characters. Checks: no crash; no hang (every host call either takes
+// a key or moves the virtual clock, within a bound); the stack stays as deep
+// as one screen needs, however far the keys navigate; TESTBOX.BAS, whenever
+// it exists, is a whole file, even when the disk filled up during a save,
+// and no temporary file is left beside it.
 
 #include <unistd.h>
 
@@ -47,6 +48,9 @@ constexpr int kMaxStall = 100000;
 constexpr Ticks kMaxQuiet = 18 * 600;
 // One screen, its typed input and its error report fit in far less.
 constexpr std::uintptr_t kMaxStack = 128 * 1024;
+// Characters drawn in one run, a few hundred screens' worth; past it the run
+// ends as if the keys had run out.
+constexpr std::uint64_t kMaxDrawn = 5'000'000;
 
 std::uintptr_t stackHere() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
 
@@ -54,6 +58,8 @@ std::uintptr_t stackHere() { return reinterpret_cast<std::uintptr_t>(__builtin_f
 class Watchdog : public HeadlessHost {
  public:
   explicit Watchdog(std::uintptr_t base) : base_(base) {}
+  struct WorkDone {};
+  void watch(const Screen& screen) { screen_ = &screen; }
 
   void present(const Frame& frame) override {
     observe(false);
@@ -80,6 +86,7 @@ class Watchdog : public HeadlessHost {
  private:
   // Marked noinline so that its own frame sits below its caller's.
   [[gnu::noinline]] void observe(bool tookKey) {
+    if (screen_ && screen_->version() > kMaxDrawn) throw WorkDone{};
     KELTUN_FUZZ_CHECK(base_ - stackHere() < kMaxStack, "the stack grows with navigation");
     if (tookKey) lastKeyAt_ = now();
     if (tookKey || now() != lastNow_) {
@@ -95,6 +102,7 @@ class Watchdog : public HeadlessHost {
   Ticks lastNow_ = 0;
   Ticks lastKeyAt_ = 0;
   int stall_ = 0;
+  const Screen* screen_ = nullptr;
 };
 
 // Room left on the pretend disk, for the whole run.
@@ -110,9 +118,22 @@ ssize_t writeToSmallDisk(int fd, const void* data, std::size_t size) {
   return n;
 }
 
+// Typed numbers stay below 1000: at most three digits between line ends and
+// no exponent or &H/&O constant. A located box may legally be 32767 wide over
+// 65535 rows; drawing its two billion characters takes seconds and would
+// pass for a hang.
+bool keepsNumbersSmall(std::uint8_t key, int& digits) {
+  if (key == '\r') digits = 0;
+  if (key >= '0' && key <= '9') return digits++ < 3;
+  if (key == '&') return false;
+  const bool exponent = key == 'E' || key == 'e' || key == 'D' || key == 'd';
+  return !(exponent && digits > 0);
+}
+
 void script(HeadlessHost& host, const std::uint8_t* data, std::size_t size) {
   auto when = HeadlessHost::When::OnIdle;
   Ticks delay = 0;
+  int digits = 0;
   auto press = [&](KeyEvent k) {
     host.press(k, when, delay);
     when = HeadlessHost::When::OnIdle;
@@ -132,7 +153,9 @@ void script(HeadlessHost& host, const std::uint8_t* data, std::size_t size) {
         delay = arg;
         ++i;
         break;
-      default: press(KeyEvent::ch(b)); break;
+      default:
+        if (keepsNumbersSmall(b, digits)) press(KeyEvent::ch(b));
+        break;
     }
   }
 }
@@ -164,11 +187,13 @@ void checkFiles(const fs::path& dir) {
 
 [[gnu::noinline]] void run(Watchdog& host, const fs::path& dir, bool smallDisk) {
   Console con(host);
+  host.watch(con.screen());
   CodeFile file(dir, smallDisk ? writeToSmallDisk : nullptr);
   try {
     const int status = runProgram(con, file);
     KELTUN_FUZZ_CHECK(status == 0 || status == 1, "exit status 0 or 1");
   } catch (const HeadlessHost::ScriptEnded&) {
+  } catch (const Watchdog::WorkDone&) {
   }
 }
 
