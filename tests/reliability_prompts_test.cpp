@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,7 @@ struct Case {
   const Prompt* prompt;
   const BadInput* bad;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.prompt->name << ", " << c.bad->name; }
 
 std::vector<Case> cases() {
   std::vector<Case> all;
