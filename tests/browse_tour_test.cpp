@@ -13,17 +13,13 @@ namespace {
 
 using testing::cp;
 using testing::Harness;
+using testing::bytesAt;
+using testing::bgOf;
+using testing::fgOf;
 using testing::RecordingHost;
 using testing::rowText;
 using When = HeadlessHost::When;
 
-std::string bytesAt(const Frame& f, int row, int col, int n) {
-  std::string out;
-  for (int c = col; c < col + n; ++c) out.push_back(static_cast<char>(f.at(row, c).ch));
-  return out;
-}
-int bgOf(const Frame& f, int r, int c) { return (f.at(r, c).attr >> 4) & 0x07; }
-int fgOf(const Frame& f, int r, int c) { return f.at(r, c).attr & 0x0F; }
 
 class TourTest : public Harness {
  protected:

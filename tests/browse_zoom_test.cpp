@@ -14,19 +14,9 @@ namespace {
 
 using testing::cp;
 using testing::Harness;
+using testing::bytesAt;
+using testing::rep;
 using testing::RecordingHost;
-
-std::string bytesAt(const Frame& f, int row, int col, int n) {
-  std::string out;
-  for (int c = col; c < col + n; ++c) out.push_back(static_cast<char>(f.at(row, c).ch));
-  return out;
-}
-
-std::string rep(int n, std::string_view s) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 class ZoomTest : public Harness {
  protected:

@@ -16,13 +16,9 @@ namespace {
 
 using testing::basFile;
 using testing::Harness;
+using testing::rep;
 using testing::readFile;
 
-std::string rep(int n, std::string_view s) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 std::string sp(int n) { return rep(n, " "); }
 
 // Rows `from` to `to` all read `text`; rows not listed are blank.

@@ -12,15 +12,12 @@ namespace keltun {
 namespace {
 
 using testing::Harness;
+using testing::bgOf;
+using testing::fgOf;
+using testing::rep;
 using testing::RecordingHost;
 using testing::rowText;
 using When = HeadlessHost::When;
-
-std::string rep(int n, std::string_view s) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 // An 80-column row holding the four samples at columns 6, 26, 46 and 65.
 std::string samples(std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
@@ -59,8 +56,6 @@ const std::string kGallery[25] = {
     kBlank,
 };
 
-int fgOf(const Frame& f, int r, int c) { return f.at(r, c).attr & 0x0F; }
-int bgOf(const Frame& f, int r, int c) { return (f.at(r, c).attr >> 4) & 0x07; }
 
 class GalleryTest : public Harness {
  protected:

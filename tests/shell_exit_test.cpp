@@ -12,15 +12,10 @@ namespace keltun {
 namespace {
 
 using testing::Harness;
+using testing::rep;
 using testing::RecordingHost;
 using testing::rowText;
 using When = HeadlessHost::When;
-
-std::string rep(int n, std::string_view s) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 const std::string kClosingRow =
     rep(14, " ") + "KELTUN HAS RETURNED CONTROL OF YOUR COMPUTER TO YOU" + rep(15, " ");

@@ -13,19 +13,15 @@ namespace {
 
 using testing::cp;
 using testing::Harness;
+using testing::bytesAt;
+using testing::bgOf;
+using testing::fgOf;
 using testing::RecordingHost;
 using testing::rowText;
 using When = HeadlessHost::When;
 
 constexpr char kBlock = '\xDD';  // ▌
 
-std::string bytesAt(const Frame& f, int row, int col, int n) {
-  std::string out;
-  for (int c = col; c < col + n; ++c) out.push_back(static_cast<char>(f.at(row, c).ch));
-  return out;
-}
-int fgOf(const Frame& f, int r, int c) { return f.at(r, c).attr & 0x0F; }
-int bgOf(const Frame& f, int r, int c) { return (f.at(r, c).attr >> 4) & 0x07; }
 
 class TitleTest : public Harness {
  protected:

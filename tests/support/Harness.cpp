@@ -75,6 +75,21 @@ std::string rowText(const Frame& frame, int r) {
   return out;
 }
 
+std::string bytesAt(const Frame& f, int row, int col, int n) {
+  std::string out;
+  for (int c = col; c < col + n; ++c) out.push_back(static_cast<char>(f.at(row, c).ch));
+  return out;
+}
+
+int fgOf(const Frame& f, int r, int c) { return f.at(r, c).attr & 0x0F; }
+int bgOf(const Frame& f, int r, int c) { return (f.at(r, c).attr >> 4) & 0x07; }
+
+std::string rep(int n, std::string_view s) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 std::string Harness::row(int r) { return rowText(con.screen().frame(), r); }
 
 std::string Harness::screenText() {

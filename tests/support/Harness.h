@@ -52,6 +52,12 @@ class RecordingHost : public HeadlessHost {
 
 // Row r of a frame in UTF-8 glyphs.
 std::string rowText(const Frame& frame, int r);
+// n cp437 bytes of a frame from (row, col).
+std::string bytesAt(const Frame& f, int row, int col, int n);
+int fgOf(const Frame& f, int r, int c);
+int bgOf(const Frame& f, int r, int c);
+// s written n times.
+std::string rep(int n, std::string_view s);
 
 class Harness : public ::testing::Test {
  protected:
