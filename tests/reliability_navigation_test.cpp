@@ -179,9 +179,10 @@ struct Figures {
     }
     f.transfers = i + 1;
     if (f.transfers == static_cast<long>(expected.size())) f.firstCycleStack = host.deepest();
-    if (f.transfers % 100'000 == 0 || f.transfers == transfers) {
+    // Memory is read ten times along the walk; the first reading is the base.
+    if (f.transfers % (transfers / 10) == 0) {
       const long rss = residentBytes();
-      if (f.transfers == 100'000) f.rssAfterWarmUp = rss;
+      if (f.transfers == transfers / 10) f.rssAfterWarmUp = rss;
       f.peakRss = std::max(f.peakRss, rss);
     }
   }
@@ -195,9 +196,9 @@ TEST(EndlessNavigation, MillionTransfersInConstantStackAndMemory) {
   EXPECT_GT(f.firstCycleStack, 0u);
   // The deepest wait of the first cycle is the deepest of them all.
   EXPECT_EQ(f.deepestStack, f.firstCycleStack);
-  std::printf("transfers %ld, deepest stack %zu bytes, resident %ld KiB after 100000, peak %ld KiB\n",
+  std::printf("transfers %ld, deepest stack %zu bytes, resident %ld KiB after %ld, peak %ld KiB\n",
               f.transfers, static_cast<std::size_t>(f.deepestStack), f.rssAfterWarmUp / 1024,
-              f.peakRss / 1024);
+              f.transfers / 10, f.peakRss / 1024);
   if (kMeasureMemory) {
     EXPECT_LE(f.peakRss - f.rssAfterWarmUp, 1 << 20);
   }
