@@ -160,18 +160,20 @@ void script(HeadlessHost& host, const std::uint8_t* data, std::size_t size) {
   }
 }
 
-// One directory for the whole fuzzing process, removed at its end.
+// One directory for the whole fuzzing process, removed at its end. Never
+// destroyed itself, so that the removal at exit still finds its name.
 const fs::path& workDir() {
-  static const fs::path dir = [] {
+  static const fs::path* const dir = [] {
     std::string templ = (fs::temp_directory_path() / "keltun-fuzz-XXXXXX").string();
     KELTUN_FUZZ_CHECK(mkdtemp(templ.data()) != nullptr, "a temporary directory");
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(workDir(), ec);
-    });
-    return fs::path(templ);
+    return new fs::path(templ);
   }();
-  return dir;
+  static const int removal = std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(*dir, ec);
+  });
+  (void)removal;
+  return *dir;
 }
 
 void checkFiles(const fs::path& dir) {
