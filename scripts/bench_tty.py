@@ -327,6 +327,15 @@ def main():
     term.close()
     shutil.rmtree(work, ignore_errors=True)
 
+    # The first main menu, after the second title screen's full 10 s pause:
+    # no key, so no wrong-key message is drawn with it.
+    term = Terminal(binary)
+    if term.wait_for("PINE AND FLINT", 15):
+        term.settle(0.3)
+        written, cells, size, seen = transition(term, b"", quiet=0.5, wait_text="M E N U", limit=15)
+        rows.insert(0, ("second title screen -> first main menu", written if seen else None, cells, size))
+    term.close()
+
     print("bytes per transition (written / UTF-8 bytes of changed cells; target <= 1.5x):")
     for name, written, cells, size in rows:
         if written is None or size == 0:
