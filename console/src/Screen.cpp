@@ -58,7 +58,7 @@ void Screen::setColor(int fg, int bg, std::optional<int> border) {
 }
 
 void Screen::scroll() {
-  auto rowStart = [this](int r) { return frame_.cells.begin() + (r - 1) * kCols; };
+  auto rowStart = [this](int r) { return frame_.cells.begin() + static_cast<std::ptrdiff_t>(r - 1) * kCols; };
   std::copy(rowStart(2), rowStart(25), rowStart(1));
   std::fill(rowStart(24), rowStart(25), Cell{' ', attribute()});
 }
@@ -94,7 +94,7 @@ void Screen::put(std::uint8_t c) {
       pendingWrap_ = false;
       break;
     case 12: {
-      std::fill(frame_.cells.begin(), frame_.cells.begin() + 24 * kCols, Cell{' ', attribute()});
+      std::fill(frame_.cells.begin(), frame_.cells.begin() + std::ptrdiff_t{24} * kCols, Cell{' ', attribute()});
       row_ = 1;
       col_ = 1;
       pendingWrap_ = false;

@@ -498,7 +498,7 @@ void KeyDecoder::kitty(const Params& p) {
       if (event == 1) key(kBare);
       return;
     }
-    ch = kKittyKeypadChars[static_cast<std::size_t>(kp)];
+    ch = static_cast<unsigned char>(kKittyKeypadChars[static_cast<std::size_t>(kp)]);
   }
 
   const bool ctrl = (mods & kCtrl) != 0;

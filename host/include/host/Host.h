@@ -3,6 +3,7 @@
 // keys: a real terminal, or a scripted headless run for tests.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -22,17 +23,18 @@ enum class CursorShape : std::uint8_t { Underline, HalfBlock };
 
 // Everything the display shows: the grid, the cursor and the border colour.
 struct Frame {
-  std::array<Cell, kRows * kCols> cells{};
+  std::array<Cell, std::size_t{kRows} * kCols> cells{};
   int cursorRow = 1;  // 1-25
   int cursorCol = 1;  // 1-80
   bool cursorVisible = false;
   CursorShape cursorShape = CursorShape::Underline;
   std::uint8_t border = 0;
 
-  Cell& at(int row, int col) { return cells[static_cast<std::size_t>((row - 1) * kCols + (col - 1))]; }
-  const Cell& at(int row, int col) const {
-    return cells[static_cast<std::size_t>((row - 1) * kCols + (col - 1))];
+  static std::size_t index(int row, int col) {
+    return static_cast<std::size_t>(row - 1) * kCols + static_cast<std::size_t>(col - 1);
   }
+  Cell& at(int row, int col) { return cells[index(row, col)]; }
+  const Cell& at(int row, int col) const { return cells[index(row, col)]; }
   friend bool operator==(const Frame&, const Frame&) = default;
 };
 
