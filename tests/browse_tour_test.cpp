@@ -11,15 +11,14 @@
 namespace keltun {
 namespace {
 
-using testing::cp;
-using testing::Harness;
-using testing::bytesAt;
 using testing::bgOf;
+using testing::bytesAt;
+using testing::cp;
 using testing::fgOf;
+using testing::Harness;
 using testing::RecordingHost;
 using testing::rowText;
 using When = HeadlessHost::When;
-
 
 class TourTest : public Harness {
  protected:

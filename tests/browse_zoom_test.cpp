@@ -12,11 +12,11 @@
 namespace keltun {
 namespace {
 
+using testing::bytesAt;
 using testing::cp;
 using testing::Harness;
-using testing::bytesAt;
-using testing::rep;
 using testing::RecordingHost;
+using testing::rep;
 
 class ZoomTest : public Harness {
  protected:

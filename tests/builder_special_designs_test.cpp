@@ -16,8 +16,8 @@ namespace {
 
 using testing::basFile;
 using testing::Harness;
-using testing::rep;
 using testing::readFile;
+using testing::rep;
 
 std::string sp(int n) { return rep(n, " "); }
 

@@ -11,11 +11,11 @@
 namespace keltun {
 namespace {
 
-using testing::Harness;
 using testing::bgOf;
 using testing::fgOf;
-using testing::rep;
+using testing::Harness;
 using testing::RecordingHost;
+using testing::rep;
 using testing::rowText;
 using When = HeadlessHost::When;
 
@@ -55,7 +55,6 @@ const std::string kGallery[25] = {
     kBlank,
     kBlank,
 };
-
 
 class GalleryTest : public Harness {
  protected:

@@ -1,9 +1,7 @@
 // TESTBOX.BAS: the bytes of a save, replacement of the earlier file, and the
 // file errors a save meets on a real disk (full, read-only, missing, ...).
 
-#include "host/HeadlessHost.h"
 #include "saving/CodeFile.h"
-#include "shell/Shell.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -22,6 +20,8 @@
 #include <vector>
 
 #include "console/Error.h"
+#include "host/HeadlessHost.h"
+#include "shell/Shell.h"
 #include "support/Harness.h"
 
 namespace keltun {

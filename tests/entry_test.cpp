@@ -1,10 +1,10 @@
 // Reading entries as values, and every way an entry is rejected.
 
+#include "console/Entry.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
-
-#include "console/Entry.h"
 
 namespace keltun {
 namespace {
@@ -18,12 +18,13 @@ struct NumberCase {
 
 TEST(Entry, IntegersRoundHalvesToEven) {
   const NumberCase cases[] = {
-      {"", 0},        {"  ", 0},      {"65.5", 66},   {"64.5", 64},     {"12.5", 12},     {"13.5", 14},
-      {"-2.5", -2},   {"+7", 7},      {"1 2", 12},    {" 219 ", 219},   {"\t5", 5},       {"\n5", 5},
-      {"1E2", 100},   {"1d2", 100},   {"2.5e1", 25},  {"1E", 1},        {"&HFF", 255},    {"&hff", 255},
-      {"&HFFFF", -1}, {"&O17", 15},   {"&17", 15},    {"&H7FFF", 32767}, {"32767", 32767}, {"-32768", -32768},
-      {"5%", 5},      {"5&", 5},      {"5!", 5},      {"5#", 5},        {".5", 0},        {"1.5e0", 2},
-      {"- 5", -5},    {"1 . 5", 2},   {"32767.4", 32767},
+      {"", 0},      {"  ", 0},         {"65.5", 66},       {"64.5", 64},       {"12.5", 12},
+      {"13.5", 14}, {"-2.5", -2},      {"+7", 7},          {"1 2", 12},        {" 219 ", 219},
+      {"\t5", 5},   {"\n5", 5},        {"1E2", 100},       {"1d2", 100},       {"2.5e1", 25},
+      {"1E", 1},    {"&HFF", 255},     {"&hff", 255},      {"&HFFFF", -1},     {"&O17", 15},
+      {"&17", 15},  {"&H7FFF", 32767}, {"32767", 32767},   {"-32768", -32768}, {"5%", 5},
+      {"5&", 5},    {"5!", 5},         {"5#", 5},          {".5", 0},          {"1.5e0", 2},
+      {"- 5", -5},  {"1 . 5", 2},      {"32767.4", 32767},
   };
   const std::array<ItemKind, 1> items{I::Integer};
   for (const auto& c : cases) {
@@ -34,13 +35,15 @@ TEST(Entry, IntegersRoundHalvesToEven) {
 }
 
 TEST(Entry, RealsAreSinglePrecision) {
-  const NumberCase cases[] = {{"65.5", 65.5}, {"-0.25", -0.25}, {"1e38", 1e38f}, {"0.1", 0.1f}, {"", 0},
-                              {"3.4028235e38", 3.4028235e38f}, {"1e-50", 0}, {"255.5", 255.5}, {"&HFFFF", -1}};
+  const NumberCase cases[] = {{"65.5", 65.5}, {"-0.25", -0.25}, {"1e38", 1e38f},
+                              {"0.1", 0.1f},  {"", 0},          {"3.4028235e38", 3.4028235e38f},
+                              {"1e-50", 0},   {"255.5", 255.5}, {"&HFFFF", -1}};
   const std::array<ItemKind, 1> items{I::Real};
   for (const auto& c : cases) {
     auto r = parseEntry(c.entry, items);
     ASSERT_TRUE(std::holds_alternative<std::vector<InputItem>>(r)) << c.entry;
-    EXPECT_EQ(std::get<float>(std::get<std::vector<InputItem>>(r)[0]), static_cast<float>(c.expect)) << c.entry;
+    EXPECT_EQ(std::get<float>(std::get<std::vector<InputItem>>(r)[0]), static_cast<float>(c.expect))
+        << c.entry;
   }
 }
 
@@ -89,9 +92,9 @@ TEST(Entry, Texts) {
   struct {
     const char* entry;
     const char* text;
-  } cases[] = {{" 1 ", "1"},         {"", ""},          {"  hello world  ", "hello world"},
+  } cases[] = {{" 1 ", "1"},         {"", ""},           {"  hello world  ", "hello world"},
                {"\"a, b\"", "a, b"}, {"\"open", "open"}, {" \"q\"  ", "q"},
-               {"01", "01"},         {"1.0", "1.0"},    {"\t x", "x"}};
+               {"01", "01"},         {"1.0", "1.0"},     {"\t x", "x"}};
   const std::array<ItemKind, 1> items{I::Text};
   for (const auto& c : cases) {
     auto r = parseEntry(c.entry, items);

@@ -1,11 +1,12 @@
 // The line editor and the retry loop, driven by key scripts.
 
+#include "console/Input.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "console/Error.h"
-#include "console/Input.h"
 #include "support/Harness.h"
 
 namespace keltun {
@@ -15,9 +16,9 @@ using testing::Harness;
 using When = HeadlessHost::When;
 
 constexpr KeyEvent kLeft = KeyEvent::ext(75), kRight = KeyEvent::ext(77), kHome = KeyEvent::ext(71),
-                   kIns = KeyEvent::ext(82), kDel = KeyEvent::ext(83),
-                   kCtrlLeft = KeyEvent::ext(115), kCtrlRight = KeyEvent::ext(116),
-                   kCtrlEnd = KeyEvent::ext(117), kUp = KeyEvent::ext(72), kF1 = KeyEvent::ext(59);
+                   kIns = KeyEvent::ext(82), kDel = KeyEvent::ext(83), kCtrlLeft = KeyEvent::ext(115),
+                   kCtrlRight = KeyEvent::ext(116), kCtrlEnd = KeyEvent::ext(117), kUp = KeyEvent::ext(72),
+                   kF1 = KeyEvent::ext(59);
 
 class InputTest : public Harness {
  protected:

@@ -1,12 +1,13 @@
 // Number text, formatted fields and the rounding of reals to integers.
 
+#include "console/NumberText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "console/Console.h"
 #include "console/Error.h"
-#include "console/NumberText.h"
 #include "host/HeadlessHost.h"
 
 namespace keltun {
@@ -56,8 +57,9 @@ TEST(ToInteger, HalvesGoToTheEvenNeighbour) {
   struct {
     float v;
     int i;
-  } cases[] = {{22.5f, 22}, {65.5f, 66}, {66.5f, 66}, {64.5f, 64}, {-2.5f, -2}, {219.4f, 219},
-               {254.5f, 254}, {255.5f, 256}, {-0.5f, 0}, {32767.4f, 32767}, {-32768.5f, -32768}};
+  } cases[] = {{22.5f, 22}, {65.5f, 66},       {66.5f, 66},        {64.5f, 64},
+               {-2.5f, -2}, {219.4f, 219},     {254.5f, 254},      {255.5f, 256},
+               {-0.5f, 0},  {32767.4f, 32767}, {-32768.5f, -32768}};
   for (auto c : cases) EXPECT_EQ(toInteger(c.v), c.i) << c.v;
 }
 
@@ -90,10 +92,17 @@ TEST_F(FormatTest, Fields) {
     FieldValue v;
     const char* text;
   } cases[] = {
-      {" ###    ", 65.0, "  65    "},   {" ###    ", 32.0, "  32    "},   {"  \\ \\   ", std::string("A"), "  A     "},
-      {" ###  ", 219.0, " 219  "},      {" \\ \\  ", std::string("\xDB"), " \xDB    "},
-      {" ###", -5.0, "  -5"},           {" ###", 1000.0, " %1000"},     {" ###", 2.5, "   3"},
-      {" ###", -2.5, "  -3"},           {" ###", -100.0, " %-100"},     {"\\ \\", std::string("ABCDE"), "ABC"},
+      {" ###    ", 65.0, "  65    "},
+      {" ###    ", 32.0, "  32    "},
+      {"  \\ \\   ", std::string("A"), "  A     "},
+      {" ###  ", 219.0, " 219  "},
+      {" \\ \\  ", std::string("\xDB"), " \xDB    "},
+      {" ###", -5.0, "  -5"},
+      {" ###", 1000.0, " %1000"},
+      {" ###", 2.5, "   3"},
+      {" ###", -2.5, "  -3"},
+      {" ###", -100.0, " %-100"},
+      {"\\ \\", std::string("ABCDE"), "ABC"},
   };
   int r = 1;
   for (auto& c : cases) {

@@ -115,13 +115,14 @@ TEST_P(FitRule, ItemStartsWhereItFits) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Items, FitRule,
-    ::testing::Values(FitCase{"TwoAtColumn80Breaks", 80, 2, 6, 1}, FitCase{"OneAtColumn80Fits", 80, 1, 5, 80},
-                      FitCase{"TenAtColumn75Breaks", 75, 10, 6, 1}, FitCase{"SixAtColumn75Fits", 75, 6, 5, 75},
-                      FitCase{"TwoHundredFiftySixNeverFitsEvenAtColumn2", 2, 256, 6, 1},
-                      FitCase{"LongAtColumn1StaysPut", 1, 300, 5, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Items, FitRule,
+                         ::testing::Values(FitCase{"TwoAtColumn80Breaks", 80, 2, 6, 1},
+                                           FitCase{"OneAtColumn80Fits", 80, 1, 5, 80},
+                                           FitCase{"TenAtColumn75Breaks", 75, 10, 6, 1},
+                                           FitCase{"SixAtColumn75Fits", 75, 6, 5, 75},
+                                           FitCase{"TwoHundredFiftySixNeverFitsEvenAtColumn2", 2, 256, 6, 1},
+                                           FitCase{"LongAtColumn1StaysPut", 1, 300, 5, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenTest, NumberOfThreeCharactersAtColumn79Breaks) {
   s.locate(5, 79);
@@ -183,9 +184,9 @@ TEST_F(ScreenTest, CursorMovingControlCodes) {
     std::uint8_t code;
     int row, col, toRow, toCol;
   } cases[] = {
-      {11, 9, 9, 1, 1},   {28, 5, 10, 5, 11}, {28, 5, 80, 6, 1},  {28, 24, 80, 24, 80}, {28, 25, 80, 25, 80},
-      {29, 5, 10, 5, 9},  {29, 5, 1, 4, 80},  {29, 1, 1, 1, 1},   {29, 25, 1, 25, 1},   {30, 5, 3, 4, 3},
-      {30, 1, 3, 1, 3},   {30, 25, 3, 25, 3}, {31, 5, 3, 6, 3},   {31, 24, 3, 24, 3},   {31, 25, 3, 25, 3},
+      {11, 9, 9, 1, 1},  {28, 5, 10, 5, 11}, {28, 5, 80, 6, 1}, {28, 24, 80, 24, 80}, {28, 25, 80, 25, 80},
+      {29, 5, 10, 5, 9}, {29, 5, 1, 4, 80},  {29, 1, 1, 1, 1},  {29, 25, 1, 25, 1},   {30, 5, 3, 4, 3},
+      {30, 1, 3, 1, 3},  {30, 25, 3, 25, 3}, {31, 5, 3, 6, 3},  {31, 24, 3, 24, 3},   {31, 25, 3, 25, 3},
   };
   for (auto c : cases) {
     s.locate(c.row, c.col);

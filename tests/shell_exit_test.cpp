@@ -12,8 +12,8 @@ namespace keltun {
 namespace {
 
 using testing::Harness;
-using testing::rep;
 using testing::RecordingHost;
+using testing::rep;
 using testing::rowText;
 using When = HeadlessHost::When;
 

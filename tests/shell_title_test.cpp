@@ -11,17 +11,16 @@
 namespace keltun {
 namespace {
 
-using testing::cp;
-using testing::Harness;
-using testing::bytesAt;
 using testing::bgOf;
+using testing::bytesAt;
+using testing::cp;
 using testing::fgOf;
+using testing::Harness;
 using testing::RecordingHost;
 using testing::rowText;
 using When = HeadlessHost::When;
 
 constexpr char kBlock = '\xDD';  // ▌
-
 
 class TitleTest : public Harness {
  protected:

@@ -130,11 +130,8 @@ ItemResult readNumber(Reader& r, ItemKind kind) {
     }
     case '&':
     case '!':
-    case '#':
-      r.next();
-      break;
-    default:
-      break;
+    case '#': r.next(); break;
+    default: break;
   }
   r.skipSpaces();
   if (kind == ItemKind::Integer) {

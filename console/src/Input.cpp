@@ -19,9 +19,7 @@ namespace {
 
 constexpr std::size_t kMaxEntry = 255;
 
-bool isWordChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool isWordChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // Scan codes of the extended keys with an editing action.
 namespace scan {
@@ -98,12 +96,8 @@ class LineEditor {
       case 28:
       case 29:
       case 30:
-      case 31:
-        con_.bell();
-        return false;
-      default:
-        typeChar(static_cast<char>(c));
-        return false;
+      case 31: con_.bell(); return false;
+      default: typeChar(static_cast<char>(c)); return false;
     }
   }
 
@@ -142,12 +136,8 @@ class LineEditor {
         insert_ = false;
         erase(pos_, text_.size() - pos_);
         return false;
-      case scan::Del:
-        erase(pos_, 1);
-        return false;
-      case scan::Ins:
-        insert_ = !insert_;
-        return false;
+      case scan::Del: erase(pos_, 1); return false;
+      case scan::Ins: insert_ = !insert_; return false;
       default:
         if (!isFunctionKey(s)) con_.bell();
         return false;
@@ -260,8 +250,7 @@ std::vector<InputItem> inputValue(Console& con, std::string_view prompt, bool qu
         s.writeItem("Type mismatch");
         s.lineBreak();
         break;
-      case Rejection::RedoFromStart:
-        break;
+      case Rejection::RedoFromStart: break;
     }
     s.writeItem("Redo from start");
     s.lineBreak();

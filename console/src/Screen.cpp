@@ -79,22 +79,19 @@ void Screen::put(std::uint8_t c) {
     case 7:
       if (onBell) onBell();
       return;
-    case 9:
-      do {
-        put(' ');
+    case 9: do { put(' ');
       } while ((column() - 1) % 8 != 0);
       return;
     case 10:
-    case 13:
-      lineBreak();
-      return;
+    case 13: lineBreak(); return;
     case 11:
       row_ = 1;
       col_ = 1;
       pendingWrap_ = false;
       break;
     case 12: {
-      std::fill(frame_.cells.begin(), frame_.cells.begin() + std::ptrdiff_t{24} * kCols, Cell{' ', attribute()});
+      std::fill(frame_.cells.begin(), frame_.cells.begin() + std::ptrdiff_t{24} * kCols,
+                Cell{' ', attribute()});
       row_ = 1;
       col_ = 1;
       pendingWrap_ = false;

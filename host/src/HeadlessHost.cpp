@@ -47,12 +47,8 @@ void HeadlessHost::settleHead(bool idling) {
   if (script_.empty() || headArrival_) return;
   const Entry& e = script_.front();
   switch (e.when) {
-    case When::At:
-      headArrival_ = e.t;
-      break;
-    case When::After:
-      headArrival_ = lastArrival_ + e.t;
-      break;
+    case When::At: headArrival_ = e.t; break;
+    case When::After: headArrival_ = lastArrival_ + e.t; break;
     case When::OnIdle:
       if (idling) headArrival_ = now_;
       break;

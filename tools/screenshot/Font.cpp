@@ -14,7 +14,9 @@ std::uint32_t le32(const std::string& b, std::size_t at) {
   return v;
 }
 
-[[noreturn]] void bad(const std::string& why) { throw std::runtime_error("not a usable console font: " + why); }
+[[noreturn]] void bad(const std::string& why) {
+  throw std::runtime_error("not a usable console font: " + why);
+}
 
 // PSF2 keeps its table as UTF-8; decodes one code point, advancing `at`.
 char32_t nextUtf8(const std::string& b, std::size_t& at) {
@@ -86,17 +88,30 @@ Font Font::parse(const std::string& b) {
     while (at < b.size()) {
       if (utf8Table) {
         const auto c = static_cast<std::uint8_t>(b[at]);
-        if (c == 0xFF) { ++at; break; }
-        if (c == 0xFE) { ++at; inSequences = true; continue; }
+        if (c == 0xFF) {
+          ++at;
+          break;
+        }
+        if (c == 0xFE) {
+          ++at;
+          inSequences = true;
+          continue;
+        }
         const char32_t cp = nextUtf8(b, at);
         if (!inSequences) f.unicode_.try_emplace(cp, g);
       } else {
-        if (at + 1 >= b.size()) { at = b.size(); break; }
+        if (at + 1 >= b.size()) {
+          at = b.size();
+          break;
+        }
         const auto v = static_cast<char32_t>(static_cast<std::uint8_t>(b[at]) |
                                              (static_cast<std::uint8_t>(b[at + 1]) << 8));
         at += 2;
         if (v == 0xFFFF) break;
-        if (v == 0xFFFE) { inSequences = true; continue; }
+        if (v == 0xFFFE) {
+          inSequences = true;
+          continue;
+        }
         if (!inSequences) f.unicode_.try_emplace(v, g);
       }
     }

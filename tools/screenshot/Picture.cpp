@@ -53,7 +53,8 @@ Picture render(const Frame& frame, const Font& font, const std::array<int, 256>&
       if (frame.cursorVisible && frame.cursorRow == r && frame.cursorCol == c)
         cursorFrom = frame.cursorShape == CursorShape::HalfBlock ? ch / 2 : ch - 2;
       for (int y = 0; y < ch; ++y) {
-        std::uint8_t* line = &pic.pixels[static_cast<std::size_t>(((r - 1) * ch + y) * pic.width + (c - 1) * cw)];
+        std::uint8_t* line =
+            &pic.pixels[static_cast<std::size_t>(((r - 1) * ch + y) * pic.width + (c - 1) * cw)];
         for (int x = 0; x < cw; ++x) line[x] = (y >= cursorFrom || font.pixel(g, x, y)) ? fg : bg;
       }
     }

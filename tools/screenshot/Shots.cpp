@@ -21,12 +21,12 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", KeyEvent::ch(13)},  {"Esc", KeyEvent::ch(27)},     {"Space", KeyEvent::ch(32)},
-    {"Tab", KeyEvent::ch(9)},     {"Backspace", KeyEvent::ch(8)}, {"Ctrl+C", KeyEvent::ch(3)},
-    {"F1", KeyEvent::ext(59)},    {"F2", KeyEvent::ext(60)},      {"F10", KeyEvent::ext(68)},
-    {"Home", KeyEvent::ext(71)},  {"Up", KeyEvent::ext(72)},      {"PgUp", KeyEvent::ext(73)},
-    {"Left", KeyEvent::ext(75)},  {"Right", KeyEvent::ext(77)},   {"End", KeyEvent::ext(79)},
-    {"Down", KeyEvent::ext(80)},  {"PgDn", KeyEvent::ext(81)},    {"Ins", KeyEvent::ext(82)},
+    {"Enter", KeyEvent::ch(13)}, {"Esc", KeyEvent::ch(27)},      {"Space", KeyEvent::ch(32)},
+    {"Tab", KeyEvent::ch(9)},    {"Backspace", KeyEvent::ch(8)}, {"Ctrl+C", KeyEvent::ch(3)},
+    {"F1", KeyEvent::ext(59)},   {"F2", KeyEvent::ext(60)},      {"F10", KeyEvent::ext(68)},
+    {"Home", KeyEvent::ext(71)}, {"Up", KeyEvent::ext(72)},      {"PgUp", KeyEvent::ext(73)},
+    {"Left", KeyEvent::ext(75)}, {"Right", KeyEvent::ext(77)},   {"End", KeyEvent::ext(79)},
+    {"Down", KeyEvent::ext(80)}, {"PgDn", KeyEvent::ext(81)},    {"Ins", KeyEvent::ext(82)},
     {"Del", KeyEvent::ext(83)},
 };
 
@@ -107,7 +107,8 @@ std::vector<Shot> parseShots(std::string_view text) {
       fail(number, "the moment is 'idle' or 'pause N', not '" + when + "'");
     }
     for (char ch : shot.name)
-      if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-') fail(number, "a name of letters, digits and -");
+      if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-')
+        fail(number, "a name of letters, digits and -");
     for (const auto& earlier : shots)
       if (earlier.name == shot.name) fail(number, "a second picture named " + shot.name);
     std::string rest;

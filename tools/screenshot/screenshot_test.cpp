@@ -34,7 +34,8 @@ std::string tinyPsf2() {
   f += std::string(4, '\0');
   f += std::string("\x80\x40\x80\x40", 4);
   f += " \xFF";
-  f += "\xE2\x96\x88\xC3\xA9\xFE" "e\xCC\x81\xFF";
+  f += "\xE2\x96\x88\xC3\xA9\xFE"
+       "e\xCC\x81\xFF";
   return f;
 }
 
@@ -82,7 +83,7 @@ TEST(Font, ReadsPsf1GlyphsAndItsTable) {
 
 TEST(Font, RefusesWhatIsNotAFont) {
   for (const std::string& bytes : {std::string(), std::string("hello world, no font here at all!"),
-                                  tinyPsf2().substr(0, 36), tinyPsf1().substr(0, 100)})
+                                   tinyPsf2().substr(0, 36), tinyPsf1().substr(0, 100)})
     EXPECT_THROW(Font::parse(bytes), std::runtime_error) << bytes.size() << " bytes";
 }
 
@@ -93,7 +94,8 @@ TEST(Font, AFontWithoutEveryCp437GlyphIsRefused) {
 class ConsoleFont : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(kConsoleFont)) GTEST_SKIP() << kConsoleFont << " missing: scripts/deps.sh installs console-data";
+    if (!fs::exists(kConsoleFont))
+      GTEST_SKIP() << kConsoleFont << " missing: scripts/deps.sh installs console-data";
     font = Font::load(kConsoleFont);
     glyphs = cp437Glyphs(font);
   }
@@ -118,11 +120,11 @@ TEST_F(ConsoleFont, CoversAllOfCodePage437InVgaCells) {
 
 TEST_F(ConsoleFont, DrawsCellsInTheirColours) {
   Frame frame;
-  frame.at(1, 1) = {219, 0x1E};         // full block, yellow on blue
-  frame.at(1, 2) = {' ', 0x60};         // blank on brown
-  frame.at(1, 3) = {'A', 0x07};         // light grey on black
-  frame.at(1, 4) = {'A', 0x87};         // the same, blinking
-  frame.at(1, 5) = {' ', 0xF0};         // background 15 shows as 7
+  frame.at(1, 1) = {219, 0x1E};  // full block, yellow on blue
+  frame.at(1, 2) = {' ', 0x60};  // blank on brown
+  frame.at(1, 3) = {'A', 0x07};  // light grey on black
+  frame.at(1, 4) = {'A', 0x87};  // the same, blinking
+  frame.at(1, 5) = {' ', 0xF0};  // background 15 shows as 7
   const Picture p = render(frame, font, glyphs);
   EXPECT_EQ(p.width, 640);
   EXPECT_EQ(p.height, 400);
@@ -157,7 +159,8 @@ TEST_F(ConsoleFont, DrawsTheCursorOnlyWhereAndAsShown) {
 TEST_F(ConsoleFont, WritesASixteenColourPaletteImage) {
   Frame frame;
   for (int c = 1; c <= 16; ++c) frame.at(1, c) = {219, static_cast<std::uint8_t>(c - 1)};
-  const fs::path out = fs::temp_directory_path() / ("keltun-shot-test-" + std::to_string(::getpid()) + ".png");
+  const fs::path out =
+      fs::temp_directory_path() / ("keltun-shot-test-" + std::to_string(::getpid()) + ".png");
   writePng(out, render(frame, font, glyphs));
 
   std::ifstream in(out, std::ios::binary);
@@ -193,14 +196,16 @@ TEST(Keys, ReadAsTheKeyboardWouldSendThem) {
       {"a <Space> z 219<Enter>",
        {KeyEvent::ch('a'), KeyEvent::ch(' '), KeyEvent::ch('z'), KeyEvent::ch('2'), KeyEvent::ch('1'),
         KeyEvent::ch('9'), KeyEvent::ch(13)}},
-      {"5,20<Enter>", {KeyEvent::ch('5'), KeyEvent::ch(','), KeyEvent::ch('2'), KeyEvent::ch('0'), KeyEvent::ch(13)}},
+      {"5,20<Enter>",
+       {KeyEvent::ch('5'), KeyEvent::ch(','), KeyEvent::ch('2'), KeyEvent::ch('0'), KeyEvent::ch(13)}},
       {"<F1><Left><Esc>", {KeyEvent::ext(59), KeyEvent::ext(75), KeyEvent::ch(27)}},
       {"a<", {KeyEvent::ch('a'), KeyEvent::ch('<')}},
       {"\xE2\x96\x88", {KeyEvent::ch(219)}},
       {"   ", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(parseKeys(c.script), c.keys) << c.script;
-  for (const char* bad : {"<Nope>", "<Enter", "\xE2\x82\xAC"}) EXPECT_THROW(parseKeys(bad), std::runtime_error) << bad;
+  for (const char* bad : {"<Nope>", "<Enter", "\xE2\x82\xAC"})
+    EXPECT_THROW(parseKeys(bad), std::runtime_error) << bad;
 }
 
 TEST(ShotList, ReadsNamesMomentsAndKeys) {
@@ -254,7 +259,8 @@ TEST(Shot, EveryScriptOfTheListStillFitsTheProgram) {
 TEST(Shot, EveryPictureOfTheListIsInTheRepository) {
   const fs::path source = KELTUN_SOURCE_DIR;
   std::set<std::string> listed;
-  for (const auto& s : parseShots(readMaybeGzipped(source / "tools/screenshot/shots.txt"))) listed.insert(s.name);
+  for (const auto& s : parseShots(readMaybeGzipped(source / "tools/screenshot/shots.txt")))
+    listed.insert(s.name);
   std::set<std::string> committed;
   for (const auto& e : fs::directory_iterator(source / "docs/screenshots"))
     if (e.path().extension() == ".png") committed.insert(e.path().stem().string());

@@ -72,7 +72,9 @@ class Console {
               std::optional<int> cursorVisible = std::nullopt) {
     screen_.locate(row, col, cursorVisible);
   }
-  void setColor(int fg, int bg, std::optional<int> border = std::nullopt) { screen_.setColor(fg, bg, border); }
+  void setColor(int fg, int bg, std::optional<int> border = std::nullopt) {
+    screen_.setColor(fg, bg, border);
+  }
 
   Statement print() { return Statement(screen_); }
   // One-item statements.

@@ -62,7 +62,7 @@ class Screen {
 
   Frame frame_{};
   int row_ = 1;
-  int col_ = 1;             // 1-80
+  int col_ = 1;               // 1-80
   bool pendingWrap_ = false;  // the row is full; the next glyph wraps first
   int fg_ = 7;
   int bg_ = 0;

@@ -11,6 +11,7 @@
 namespace keltun::cp437 {
 
 // Unicode code point that each code shows as. 0 and 255 look blank.
+// clang-format off
 inline constexpr std::array<char32_t, 256> kGlyph = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -44,6 +45,7 @@ inline constexpr std::array<char32_t, 256> kGlyph = {
     0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+// clang-format on
 
 // Code for a code point; -1 when cp437 has none. A space is 32 and U+00A0 is
 // 255, never the blank-looking 0.
@@ -89,8 +91,7 @@ constexpr std::size_t convert(const char (&s)[N], Sink sink) {
     } else {
       throw "glyph outside the basic plane";
     }
-    for (std::size_t k = 1; k < len; ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     const int code = codeOf(cp);
     if (code < 0) throw "glyph has no code page 437 code";
     sink(n, static_cast<char>(code));
