@@ -208,6 +208,25 @@ TEST(Renderer, TooSmallShowsANoticeUntilItGrows) {
   EXPECT_NE(out.find('Q'), std::string::npos);
 }
 
+TEST(Renderer, LeavingATooSmallTerminalClearsTheNotice) {
+  Renderer r;
+  std::string out;
+  r.resize(20, 60);
+  r.render(blankFrame(), out);
+  out.clear();
+  r.leave(11, 1, out);
+  EXPECT_NE(out.find("\x1b[H\x1b[2J"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[?25h"), std::string::npos);
+
+  Renderer big;
+  std::string shown;
+  big.render(blankFrame(), shown);
+  std::string left;
+  big.leave(11, 1, left);
+  EXPECT_EQ(left.find("\x1b[2J"), std::string::npos) << "the last screen stays";
+  EXPECT_NE(left.find("\x1b[11H"), std::string::npos);
+}
+
 #if KELTUN_HAVE_VTERM
 
 // A terminal emulator in memory: feed it bytes, read back cells.

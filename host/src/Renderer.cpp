@@ -302,7 +302,9 @@ void Renderer::render(const Frame& frame, std::string& out) {
 void Renderer::leave(int row, int col, std::string& out) {
   out += "\x1b[0m";
   if (tooSmall()) {
-    appendCup(out, rows_, 1);
+    // The size notice would outlive the program and puzzle the shell's user.
+    if (noticeShown_) out += "\x1b[H\x1b[2J";
+    noticeShown_ = false;
   } else {
     appendCup(out, std::min(std::max(row, 1), kRows), std::min(std::max(col, 1), kCols));
   }

@@ -48,7 +48,8 @@ class Renderer {
   // already does.
   void render(const Frame& frame, std::string& out);
   // Appends what leaves the terminal for a shell: colours reset, the cursor
-  // visible in its usual shape at row, col of the PC screen.
+  // visible in its usual shape at row, col of the PC screen. A terminal still
+  // too small is cleared of the size notice, cursor at its top left.
   void leave(int row, int col, std::string& out);
 
   bool tooSmall() const { return rows_ < kRows || cols_ < kCols; }
