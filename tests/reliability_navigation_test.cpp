@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "saving/CodeFile.h"
+#include "program/CodeFile.h"
 #include "shell/Shell.h"
 #include "support/Harness.h"
 
