@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../builders/src/BorderSuggestions.h"
 #include "box_flow.h"
-#include "browse/Browse.h"
 #include "builders/Builders.h"
 
 namespace keltun {

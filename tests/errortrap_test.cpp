@@ -1,7 +1,7 @@
 // The error trap: which errors the program survives, and what a failed unit
 // of work leaves behind.
 
-#include "shell/ErrorTrap.h"
+#include "program/ErrorTrap.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "console/Console.h"
 #include "console/Error.h"
 #include "host/HeadlessHost.h"
-#include "saving/CodeFile.h"
+#include "program/CodeFile.h"
 #include "support/Harness.h"
 
 namespace keltun {

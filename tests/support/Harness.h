@@ -11,7 +11,7 @@
 
 #include "console/Console.h"
 #include "host/HeadlessHost.h"
-#include "saving/CodeFile.h"
+#include "program/CodeFile.h"
 #include "shell/Shell.h"
 
 namespace keltun::testing {
