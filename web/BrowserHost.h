@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/Host.h"
-#include "host/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 namespace keltun {
 

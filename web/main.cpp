@@ -5,7 +5,7 @@
 
 #include "BrowserHost.h"
 #include "console/Console.h"
-#include "saving/CodeFile.h"
+#include "program/CodeFile.h"
 #include "shell/Shell.h"
 
 namespace {
@@ -17,11 +17,12 @@ EM_JS(void, keltun_ended, (int status, int how), { Module.keltunPage.ended(statu
 int main() {
   keltun::BrowserHost host;
   int status = 1;
+  keltun::RunEnd how = keltun::RunEnd::Error;
   {
     keltun::Console con(host);
     keltun::CodeFile file;
-    status = keltun::runProgram(con, file);
+    status = keltun::runProgram(con, file, &how);
   }
-  keltun_ended(status, -1);
+  keltun_ended(status, static_cast<int>(how));
   return status;
 }

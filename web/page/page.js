@@ -388,7 +388,7 @@
 
   function onEnded(code, how) {
     checkFile();
-    const why = { 0: 'closed from the main menu', 1: 'stopped by Ctrl+C (*Break*)', 2: 'ended on an error' }[how] ||
+    const why = { 0: 'closed from the main menu', 1: 'stopped by Ctrl+C (*Break*)', 2: 'ended on an error report' }[how] ||
       'ended';
     end(`KELTUN ${why}: exit status ${code}.`);
   }
