@@ -5,6 +5,8 @@
 //   keydown/paste ──► bytes ──► BrowserHost (key decoder) ──► program
 //   canvas, text copy ◄── present(cells, cursor, border) ◄───┘
 //
+// No destructuring here: emscripten's minifier of this era drops it.
+//
 // Nothing redraws while nothing changes: a timer runs only while a cell
 // blinks or the cursor is shown.
 (function () {
@@ -33,8 +35,8 @@
 
   const font = Uint8Array.from(atob(KELTUN_VGA_FONT), (c) => c.charCodeAt(0));
   // As canvas pixels (little-endian RGBA in one word), and as CSS colours.
-  const palette = Uint32Array.from(KELTUN_VGA_PALETTE, ([r, g, b]) => (0xff000000 | (b << 16) | (g << 8) | r) >>> 0);
-  const cssColour = KELTUN_VGA_PALETTE.map(([r, g, b]) => `rgb(${r}, ${g}, ${b})`);
+  const palette = Uint32Array.from(KELTUN_VGA_PALETTE, (c) => (0xff000000 | (c[2] << 16) | (c[1] << 8) | c[0]) >>> 0);
+  const cssColour = KELTUN_VGA_PALETTE.map((c) => `rgb(${c[0]}, ${c[1]}, ${c[2]})`);
 
   const $ = (id) => document.getElementById(id);
   const display = $('display');
@@ -74,11 +76,11 @@
     const col = index % COLS;
     const ninth = ch >= LINE_FIRST && ch <= LINE_LAST;
     const atCursor = cursor.visible && cursorOn && cursor.row === row + 1 && cursor.col === col + 1;
-    const [from, to] = CURSOR_LINES[cursor.shape] || CURSOR_LINES[0];
+    const lines = CURSOR_LINES[cursor.shape] || CURSOR_LINES[0];
     let p = row * CELL_H * WIDTH + col * CELL_W;
     for (let y = 0; y < CELL_H; y++, p += WIDTH) {
       // The cursor is drawn in the cell's own foreground colour.
-      if (atCursor && y >= from && y <= to) {
+      if (atCursor && y >= lines[0] && y <= lines[1]) {
         pixels.fill(palette[attr & 15], p, p + CELL_W);
         continue;
       }
@@ -261,7 +263,8 @@
       return `\x1b[${MODIFIER[e.code] || MODIFIER[e.key + 'Left']};${mods}:${event}u`;
     const special = SPECIAL[e.key];
     if (special) {
-      const [final, n] = special;
+      const final = special[0];
+      const n = special[1];
       if (final === 'u' || final === '~' || tail) return `\x1b[${n}${tail}${final}`;
       return `\x1b[${final}`;
     }
@@ -450,6 +453,7 @@
       stats,
       timerRunning: () => timer !== 0,
       cells: () => Array.from(cells),
+      cursor: () => Object.assign({}, cursor),
       present: (cellBytes, row, col, visible, shape, b) =>
         present(Uint8Array.from(cellBytes), row, col, visible, shape, b, mirror.textContent),
       // Draws what the screen shows at `ms` on the page's clock.
