@@ -16,8 +16,8 @@ namespace {
 constexpr std::string_view kPrompt = "SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX    ";
 static_assert(kPrompt.size() == 59);
 
-constexpr int kBand = 160;  // two full rows
-constexpr int kWall = 6, kInside = 68;
+constexpr int kWall = 6, kInside = kCols - 2 * kWall;
+constexpr int kBand = 2 * kCols;  // two full rows
 constexpr int kFirstSideRow = 3, kLastSideRow = 21;
 
 }  // namespace
@@ -40,12 +40,14 @@ Next FullScreenBox(Console& con, CodeFile& file) {
        // The saved lines carry the code as typed, not its low byte.
        .saved =
            [&] {
+             const auto n = [](int v) { return std::to_string(v); };
              return std::vector<std::string>{
-                 pieces("PRINT STRING$(160,", c, ")"),
-                 "FOR I% = 3 TO 21",
-                 pieces("PRINT STRING$(6,", c, "); SPACE$(68); STRING$(6,", c, ")"),
+                 pieces("PRINT STRING$(", n(kBand), ",", c, ")"),
+                 "FOR I% = " + n(kFirstSideRow) + " TO " + n(kLastSideRow),
+                 pieces("PRINT STRING$(", n(kWall), ",", c, "); SPACE$(", n(kInside), "); STRING$(", n(kWall),
+                        ",", c, ")"),
                  "NEXT",
-                 pieces("PRINT STRING$(160,", c, ")"),
+                 pieces("PRINT STRING$(", n(kBand), ",", c, ")"),
              };
            }});
 }

@@ -50,8 +50,8 @@ Next LocatedBox(Console& con, CodeFile& file) {
                            for (int i = t + 1; i <= lastSideRow; ++i) {
                              trap.unit([&] { con.locate(i, l); });
                              trap.unit([&] {
-                               con.print() << repeatChar(kWall, c) << spaces(w - 6) << repeatChar(kWall, c)
-                                           << lineEnd;
+                               con.print() << repeatChar(kWall, c) << spaces(w - 2 * kWall)
+                                           << repeatChar(kWall, c) << lineEnd;
                              });
                            }
                            trap.unit([&] { con.locate(b, l); });
@@ -60,11 +60,12 @@ Next LocatedBox(Console& con, CodeFile& file) {
                      .pauseAfterDrawing = kPauseSeconds,
                      .saved =
                          [&] {
+                           const std::string wall = std::to_string(kWall);
                            return std::vector<std::string>{
                                pieces("LOCATE", t, ",", l, ": PRINT STRING$(", w, ",", c, ")"),
                                pieces("FOR I% = ", t, " + 1 TO", b, " - 1"),
-                               pieces("LOCATE I%,", l, ": PRINT STRING$(3,", c, "); SPACE$(", w - 6,
-                                      "); STRING$(3,", c, ")"),
+                               pieces("LOCATE I%,", l, ": PRINT STRING$(", wall, ",", c, "); SPACE$(",
+                                      w - 2 * kWall, "); STRING$(", wall, ",", c, ")"),
                                "NEXT",
                                pieces("LOCATE", b, ", ", l, ": PRINT STRING$(", w, ", ", c, ")"),
                            };
