@@ -128,9 +128,9 @@ Next RollYourOwnBox(Console& con, CodeFile& file, int size) {
   std::string pattern;
   const auto ask = [&](ErrorTrap& trap) {
     con.locate(m.titleRow, 10);
-    con.setColor(0, 14);
+    con.setColor(Color::Black, Color::Yellow);
     con.writeLine(m.title);
-    con.setColor(7, 0);
+    con.setColor(Color::LightGrey, Color::Black);
 
     for (int i = 0; i < m.size; ++i) {
       con.locate(m.prompts[i].row, 20);

@@ -75,8 +75,8 @@ class Harness : public ::testing::Test {
   // Row r of the screen as the console holds it, in UTF-8 glyphs.
   std::string row(int r);
   std::string screenText();
-  int fg(int r, int c) { return con.screen().frame().at(r, c).attr & 0x0F; }
-  int bg(int r, int c) { return (con.screen().frame().at(r, c).attr >> 4) & 0x07; }
+  int fg(int r, int c) { return con.screen().frame().at(r, c).foreground(); }
+  int bg(int r, int c) { return con.screen().frame().at(r, c).background(); }
   std::string saved() { return readFile(file.path()); }
 };
 
