@@ -42,11 +42,7 @@ class RollYourOwnMenuTest : public Harness {
       return std::nullopt;
     }
   }
-  std::string cells(int r) {
-    std::string out;
-    for (int c = 1; c <= kCols; ++c) out += static_cast<char>(con.screen().frame().at(r, c).ch);
-    return out;
-  }
+  std::string cells(int r) { return testing::rowBytes(con.screen().frame(), r); }
 };
 
 TEST_F(RollYourOwnMenuTest, ScreenInTheColoursItWasEnteredWith) {

@@ -17,7 +17,7 @@ class TypedConstantFlow : public Harness {};
 
 TEST_F(TypedConstantFlow, RollYourOwnCodesSaveAsTheirValues) {
   host.type("&H41\r&O102\r").type("1\r");
-  run(Next::RollYourOwn2);
+  run(Next::rollYourOwn(2));
   bool shownAB = false;
   for (const auto& shot : host.shots)
     shownAB |= testing::rowText(shot.frame, 16).find("BORDER SELECTION =  AB") != std::string::npos;
