@@ -24,15 +24,16 @@ TEST_P(RunEndTest, SaysHowTheRunEnded) {
   host.type(c.typed);
   // The report drops keys for a moment, then waits for one.
   if (c.keyAfterReport) host.type("q", HeadlessHost::When::After, 40);
-  RunEnd how{};
+  // Anything but the expected end, so an end left unsaid fails.
+  RunEnd how = c.how == RunEnd::Error ? RunEnd::Closed : RunEnd::Error;
   EXPECT_EQ(keltun::runProgram(con, file, &how), c.status);
   EXPECT_EQ(how, c.how);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, RunEndTest,
                          ::testing::Values(EndCase{"Closed", "F", false, 0, RunEnd::Closed},
-                                           EndCase{"Break", "Az\x03", false, 0, RunEnd::Break},
-                                           EndCase{"Error", "Az99999\r", true, 1, RunEnd::Error}),
+                                           EndCase{"Break", "AAz\x03", false, 0, RunEnd::Break},
+                                           EndCase{"Error", "AAz99999\r", true, 1, RunEnd::Error}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
