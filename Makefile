@@ -3,7 +3,8 @@
 # and UndefinedBehaviorSanitizer, then each fuzzer for FUZZ_SECONDS.
 # `make install` installs the program and its manual page (PREFIX=/usr/local),
 # `make package` builds a Debian package in $(BUILD)/, `make screenshots`
-# redraws docs/screenshots/ from their key scripts.
+# redraws docs/screenshots/ from their key scripts, `make goldens` records
+# the golden screens of tests/golden/ afresh.
 BUILD ?= build
 SAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -16,7 +17,7 @@ PREFIX ?= /usr/local
 SAN_OPTIONS = ASAN_OPTIONS=halt_on_error=1:detect_leaks=$$leaks:check_initialization_order=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all build run test test-sanitize test-fuzz deps clean install package screenshots
+.PHONY: all build run test test-sanitize test-fuzz deps clean install package screenshots goldens
 
 all: build
 
@@ -63,6 +64,10 @@ install: build
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# Records tests/golden/ afresh from today's program, for a change that is meant.
+goldens: build
+	KELTUN_UPDATE_GOLDEN=1 ./$(BUILD)/tests/keltun_golden_tests --gtest_brief=1
 
 screenshots: build
 	./$(BUILD)/tools/screenshot/keltun-screenshot --out docs/screenshots tools/screenshot/shots.txt
