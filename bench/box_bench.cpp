@@ -16,7 +16,7 @@
 #include "builders/Builders.h"
 #include "console/Console.h"
 #include "host/HeadlessHost.h"
-#include "saving/CodeFile.h"
+#include "program/CodeFile.h"
 
 namespace keltun {
 namespace {
