@@ -12,9 +12,7 @@ void fail() { throw BasicError(err::IllegalFunctionCall); }
 constexpr int kRegionRows = 24;
 }  // namespace
 
-std::uint8_t Screen::attribute() const {
-  return static_cast<std::uint8_t>((fg_ & 0x0F) | ((bg_ & 0x07) << 4) | (fg_ >= 16 ? 0x80 : 0));
-}
+std::uint8_t Screen::attribute() const { return Cell::attribute(fg_, bg_); }
 
 void Screen::syncCursor() {
   frame_.cursorRow = row_;

@@ -48,9 +48,10 @@ constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno
 
 std::string describe(std::uint8_t attr) {
   std::ostringstream s;
-  const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  const Cell cell{' ', attr};
+  const int fg = cell.foreground(), bg = cell.background();
   s << fg << " " << kColourNames[fg] << " on " << bg << " " << kColourNames[bg];
-  if (attr & 0x80) s << ", blinking";
+  if (cell.blinks()) s << ", blinking";
   return s.str();
 }
 

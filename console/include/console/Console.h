@@ -96,6 +96,10 @@ class Console {
   void setColor(int fg, int bg, std::optional<int> border = std::nullopt) {
     screen_.setColor(fg, bg, border);
   }
+  void setColor(Color fg, Color bg) { setColor(static_cast<int>(fg), static_cast<int>(bg)); }
+  void setColor(Color fg, Color bg, Color border) {
+    setColor(static_cast<int>(fg), static_cast<int>(bg), static_cast<int>(border));
+  }
 
   Statement print() { return Statement(screen_); }
   // One-item statements.
