@@ -4,6 +4,7 @@
 #include <array>
 
 #include "host/cp437.h"
+#include "host/utf8.h"
 
 namespace keltun {
 
@@ -530,22 +531,14 @@ void KeyDecoder::kitty(const Params& p) {
 }
 
 std::size_t KeyDecoder::stepUtf8(std::size_t pos, bool settle) {
-  const auto b = static_cast<unsigned char>(buf_[pos]);
-  const std::size_t len = b >= 0xF0 && b < 0xF5   ? 4
-                          : b >= 0xE0 && b < 0xF0 ? 3
-                          : b >= 0xC2 && b < 0xE0 ? 2
-                                                  : 0;
-  if (len == 0) return 1;  // not a lead byte: dropped
-  const std::size_t have = std::min(len, buf_.size() - pos);
-  char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-  for (std::size_t k = 1; k < have; ++k) {
-    const auto cb = static_cast<unsigned char>(buf_[pos + k]);
-    if ((cb & 0xC0) != 0x80) return k;  // broken sequence: dropped up to here
-    cp = (cp << 6) | (cb & 0x3F);
+  const utf8::Decoded d = utf8::decode(std::string_view(buf_).substr(pos));
+  switch (d.kind) {
+    case utf8::Decoded::Kind::Invalid: return d.length;  // dropped up to here
+    case utf8::Decoded::Kind::Short: return settle ? d.length : 0;
+    case utf8::Decoded::Kind::Ok: break;
   }
-  if (have < len) return settle ? have : 0;
-  codePoint(cp);
-  return len;
+  codePoint(d.cp);
+  return d.length;
 }
 
 void KeyDecoder::codePoint(char32_t cp) {

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "host/cp437.h"
+#include "host/utf8.h"
 
 namespace keltun {
 
@@ -12,27 +13,14 @@ namespace {
 
 // UTF-8 of each code's glyph; 0 and 255 look blank and go as a plain space.
 struct Glyph {
-  std::array<char, 3> bytes{};
+  std::array<char, 4> bytes{};
   std::uint8_t size = 0;
 };
 constexpr std::array<Glyph, 256> kGlyphs = [] {
   std::array<Glyph, 256> t{};
   for (std::size_t c = 0; c < 256; ++c) {
     const char32_t cp = (c == 0 || c == 255) ? U' ' : cp437::kGlyph[c];
-    Glyph& g = t[c];
-    if (cp < 0x80) {
-      g.bytes[0] = static_cast<char>(cp);
-      g.size = 1;
-    } else if (cp < 0x800) {
-      g.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-      g.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-      g.size = 2;
-    } else {
-      g.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-      g.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      g.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-      g.size = 3;
-    }
+    t[c].size = static_cast<std::uint8_t>(utf8::encode(cp, t[c].bytes.data()));
   }
   return t;
 }();

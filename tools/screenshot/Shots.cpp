@@ -8,6 +8,7 @@
 #include "console/Console.h"
 #include "host/HeadlessHost.h"
 #include "host/cp437.h"
+#include "host/utf8.h"
 #include "program/CodeFile.h"
 #include "shell/Shell.h"
 
@@ -76,15 +77,11 @@ std::vector<KeyEvent> parseKeys(std::string_view keys) {
       continue;
     }
     // A glyph written in UTF-8 stands for its cp437 code.
-    auto b = static_cast<unsigned char>(c);
-    std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = 1; k < len && i + k < keys.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(keys[i + k]) & 0x3F);
-    const int code = cp437::codeOf(cp);
+    const utf8::Decoded d = utf8::decode(keys.substr(i));
+    const int code = d.kind == utf8::Decoded::Kind::Ok ? cp437::codeOf(d.cp) : -1;
     if (code <= 0) throw std::runtime_error("a key with no code page 437 code");
     out.push_back(KeyEvent::ch(static_cast<std::uint8_t>(code)));
-    i += len;
+    i += d.length;
   }
   return out;
 }
