@@ -7,6 +7,7 @@
 
 #include "console/Console.h"
 #include "host/HeadlessHost.h"
+#include "host/Keys.h"
 #include "host/cp437.h"
 #include "host/utf8.h"
 #include "program/CodeFile.h"
@@ -16,20 +17,19 @@ namespace keltun::shot {
 
 namespace {
 
+// Names beyond the keyboard table's keys.
 struct NamedKey {
   std::string_view name;
   KeyEvent key;
 };
+constexpr NamedKey kMoreKeys[] = {{"Space", KeyEvent::ch(32)}, {"Ctrl+C", KeyEvent::ch(code::Break)}};
 
-constexpr NamedKey kNamedKeys[] = {
-    {"Enter", KeyEvent::ch(13)}, {"Esc", KeyEvent::ch(27)},      {"Space", KeyEvent::ch(32)},
-    {"Tab", KeyEvent::ch(9)},    {"Backspace", KeyEvent::ch(8)}, {"Ctrl+C", KeyEvent::ch(3)},
-    {"F1", KeyEvent::ext(59)},   {"F2", KeyEvent::ext(60)},      {"F10", KeyEvent::ext(68)},
-    {"Home", KeyEvent::ext(71)}, {"Up", KeyEvent::ext(72)},      {"PgUp", KeyEvent::ext(73)},
-    {"Left", KeyEvent::ext(75)}, {"Right", KeyEvent::ext(77)},   {"End", KeyEvent::ext(79)},
-    {"Down", KeyEvent::ext(80)}, {"PgDn", KeyEvent::ext(81)},    {"Ins", KeyEvent::ext(82)},
-    {"Del", KeyEvent::ext(83)},
-};
+std::optional<KeyEvent> namedKey(std::string_view name) {
+  if (const PcKey* k = pcKey(name); k && k->key != Key::NoCode && k->key != Key::Pause) return k->plain;
+  for (const NamedKey& k : kMoreKeys)
+    if (k.name == name) return k.key;
+  return std::nullopt;
+}
 
 // The real pause of the program, except that the N-th one to start after
 // the script has run dry ends the run.
@@ -66,13 +66,9 @@ std::vector<KeyEvent> parseKeys(std::string_view keys) {
       const std::size_t close = keys.find('>', i);
       if (close == std::string_view::npos) throw std::runtime_error("unclosed key name");
       const std::string_view name = keys.substr(i + 1, close - i - 1);
-      bool known = false;
-      for (const auto& k : kNamedKeys)
-        if (k.name == name) {
-          out.push_back(k.key);
-          known = true;
-        }
-      if (!known) throw std::runtime_error("unknown key <" + std::string(name) + ">");
+      const std::optional<KeyEvent> key = namedKey(name);
+      if (!key) throw std::runtime_error("unknown key <" + std::string(name) + ">");
+      out.push_back(*key);
       i = close + 1;
       continue;
     }
