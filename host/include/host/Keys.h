@@ -34,37 +34,15 @@ inline constexpr std::uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117;
 inline constexpr std::uint8_t AltTab = 165;
 }  // namespace scan
 
+// clang-format off
 // The keys whose codes depend on Shift, Ctrl and Alt.
 enum class Key : std::uint8_t {
-  Up,
-  Down,
-  Left,
-  Right,
-  Home,
-  End,
-  PgUp,
-  PgDn,
-  Ins,
-  Del,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
-  Tab,
-  Enter,
-  Backspace,
-  Esc,
-  Pause,
+  Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Tab, Enter, Backspace, Esc, Pause,
   NoCode,  // a key the PC has no code for (modifiers, locks, F13+): a bare press
 };
+// clang-format on
 
 // A key's codes, from the keyboard table. Where the PC gives Shift no code
 // of its own, the plain code stands.
