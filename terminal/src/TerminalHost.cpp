@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "Escapes.h"
 #include "TerminalSignals.h"
 #include "terminal/KeyDecoder.h"
 #include "terminal/Renderer.h"
@@ -21,17 +22,6 @@ namespace keltun {
 
 namespace {
 
-constexpr std::string_view kPasteOn = "\x1b[?2004h";
-constexpr std::string_view kPasteOff = "\x1b[?2004l";
-constexpr std::string_view kHideCursor = "\x1b[?25l";
-// Kitty keyboard flags: disambiguate (1), event types (2), alternate keys
-// (4), every key as an escape code (8), the text it types (16).
-constexpr std::string_view kKittyPush = "\x1b[>31u";
-constexpr std::string_view kKittyPop = "\x1b[<u";
-// Queries answered in the input stream; DA1 last, as everyone answers it.
-constexpr std::string_view kQueries = "\x1b[?u\x1b[?2026$p\x1b[c";
-constexpr std::string_view kAskDa1 = "\x1b[c";
-constexpr int kSyncMode = 2026;
 // How long a terminal gets to answer before we stop waiting for it.
 constexpr std::int64_t kAnswerNs = 200'000'000;
 
@@ -80,15 +70,16 @@ class TtyHost final : public TerminalHost {
     std::string out;
     // Scroll what the shell left into the scrollback rather than erase it.
     if (rows_ > 1) {
-      out += "\x1b[" + std::to_string(rows_) + "H";
+      out += esc::kCsi;
+      out += std::to_string(rows_) + "H";
       out.append(static_cast<std::size_t>(rows_ - 1), '\n');
     }
-    out += kHideCursor;
-    out += kPasteOn;
+    out += esc::kHideCursor;
+    out += esc::kPasteOn;
     // The console knows neither protocol, and its parser would print parts
     // of the queries as text.
     if (!linux_) {
-      out += kQueries;
+      out += esc::kQueries;
       answersDue_ = 1;
     }
     send(out);
@@ -156,14 +147,15 @@ class TtyHost final : public TerminalHost {
     if (haveFrame_) {
       renderer_.leave(last_.cursorRow, std::min(last_.cursorCol, kCols), out);
     } else {
-      out += "\x1b[0m\x1b[?25h";
+      out += esc::kResetPen;
+      out += esc::kShowCursor;
     }
-    if (kittyPushed_) out += kKittyPop;
-    out += kPasteOff;
+    if (kittyPushed_) out += esc::kKittyPop;
+    out += esc::kPasteOff;
     // A fence: whatever the terminal still sends (answers, key releases)
     // arrives before its answer and is read here, not left for the shell.
     if (!linux_) {
-      out += kAskDa1;
+      out += esc::kAskDa1;
       ++answersDue_;
     }
     try {
@@ -211,11 +203,14 @@ class TtyHost final : public TerminalHost {
   // off, and the cursor below the screen so the shell does not write over it.
   void updateRestoreBytes() {
     std::string b;
-    if (kittyPushed_) b += kKittyPop;
-    b += kPasteOff;
-    if (syncOutput_) b += "\x1b[?2026l";
-    b += linux_ ? "\x1b[0m\x1b[?0c" : "\x1b[0m\x1b[0 q";
-    b += "\x1b[?25h\x1b[25H\r\n";
+    if (kittyPushed_) b += esc::kKittyPop;
+    b += esc::kPasteOff;
+    if (syncOutput_) b += esc::kSyncEnd;
+    b += esc::kResetPen;
+    b += linux_ ? esc::kLinuxCursorOwn : esc::kCursorOwn;
+    b += esc::kShowCursor;
+    b += esc::kCsi;
+    b += std::to_string(kRows) + "H\r\n";
     tty::setRestoreBytes(b);
   }
 
@@ -232,9 +227,9 @@ class TtyHost final : public TerminalHost {
     if (events & tty::kContinued) {
       // Back from a suspend: the shell had the terminal, so set it up again.
       enterRaw();
-      std::string out(kHideCursor);
-      out += kPasteOn;
-      if (kittyPushed_) out += kKittyPush;
+      std::string out(esc::kHideCursor);
+      out += esc::kPasteOn;
+      if (kittyPushed_) out += esc::kKittyPush;
       send(out);
       renderer_.invalidate();
     }
@@ -280,12 +275,12 @@ class TtyHost final : public TerminalHost {
           if (!kittyPushed_ && !restored_) {
             kittyPushed_ = true;
             updateRestoreBytes();
-            send(kKittyPush);
+            send(esc::kKittyPush);
           }
           break;
         case TermReply::Kind::ModeState:
           // 1 set, 2 reset: the terminal knows the mode and it can change.
-          if (reply->mode == kSyncMode && (reply->value == 1 || reply->value == 2) && !syncOutput_) {
+          if (reply->mode == esc::kSyncMode && (reply->value == 1 || reply->value == 2) && !syncOutput_) {
             syncOutput_ = true;
             renderer_.setSyncOutput(true);
             updateRestoreBytes();
