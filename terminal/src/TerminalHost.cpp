@@ -41,8 +41,10 @@ std::string_view env(const char* name) {
 
 class TtyHost final : public TerminalHost {
  public:
-  TtyHost(int fd, const termios& saved)
-      : fd_(fd),
+  TtyHost(int in, int out, bool owned, const termios& saved)
+      : inFd_(in),
+        outFd_(out),
+        owned_(owned),
         saved_(saved),
         decoder_(familyOf(env("TERM"))),
         renderer_(colorModeFor(env("TERM"), env("COLORTERM"))),
@@ -57,13 +59,13 @@ class TtyHost final : public TerminalHost {
   // the program already runs.
   bool start(std::string& whyNot) {
     renderer_.setLinuxConsole(linux_);
-    tty::arm(fd_, saved_);
+    tty::arm(outFd_, saved_);
     updateRestoreBytes();
     if (!enterRaw()) {
       whyNot = std::string("cannot set up the terminal: ") + std::strerror(errno);
       tty::disarm();
       restored_ = true;  // nothing was changed
-      ::close(fd_);
+      closeOwned();
       return false;
     }
     readSize();
@@ -164,9 +166,9 @@ class TtyHost final : public TerminalHost {
     } catch (const TerminalGone&) {
       // Nothing to give back to.
     }
-    ::tcsetattr(fd_, TCSANOW, &saved_);
+    ::tcsetattr(inFd_, TCSANOW, &saved_);
     tty::disarm();
-    ::close(fd_);
+    closeOwned();
   }
 
  private:
@@ -175,6 +177,10 @@ class TtyHost final : public TerminalHost {
     return t / kTicksPerTenSeconds * kNsPerTenSeconds +
            (t % kTicksPerTenSeconds * kNsPerTenSeconds + kTicksPerTenSeconds - 1) / kTicksPerTenSeconds;
   }
+  void closeOwned() {
+    if (owned_) ::close(inFd_);
+  }
+
   KeyDecoder::Millis millis() const { return (monotonicNs() - start_) / 1'000'000; }
 
   bool enterRaw() {
@@ -187,12 +193,12 @@ class TtyHost final : public TerminalHost {
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    return ::tcsetattr(fd_, TCSANOW, &raw) == 0;
+    return ::tcsetattr(inFd_, TCSANOW, &raw) == 0;
   }
 
   void readSize() {
     winsize ws{};
-    if (::ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    if (::ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
       rows_ = ws.ws_row;
       cols_ = ws.ws_col;
     }
@@ -240,7 +246,7 @@ class TtyHost final : public TerminalHost {
   // Reads what has arrived, waiting up to timeoutNs (-1: until something
   // happens), and decodes it.
   void pollInput(std::int64_t timeoutNs) {
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {tty::wakeFd(), POLLIN, 0}};
+    pollfd fds[2] = {{inFd_, POLLIN, 0}, {tty::wakeFd(), POLLIN, 0}};
     const nfds_t n = fds[1].fd >= 0 ? 2 : 1;
     timespec ts{};
     if (timeoutNs >= 0) {
@@ -254,7 +260,7 @@ class TtyHost final : public TerminalHost {
     }
     if (fds[0].revents & POLLIN) {
       char buf[4096];
-      const ssize_t got = ::read(fd_, buf, sizeof buf);
+      const ssize_t got = ::read(inFd_, buf, sizeof buf);
       if (got == 0) throw TerminalGone("the terminal closed");
       if (got < 0) {
         if (errno != EINTR && errno != EAGAIN) throw TerminalGone("the terminal went away");
@@ -306,10 +312,10 @@ class TtyHost final : public TerminalHost {
 
   void send(std::string_view bytes) {
     while (!bytes.empty()) {
-      const ssize_t w = ::write(fd_, bytes.data(), bytes.size());
+      const ssize_t w = ::write(outFd_, bytes.data(), bytes.size());
       if (w < 0 && errno == EINTR) continue;
       if (w < 0 && errno == EAGAIN) {
-        pollfd p{fd_, POLLOUT, 0};
+        pollfd p{outFd_, POLLOUT, 0};
         ::poll(&p, 1, -1);
         continue;
       }
@@ -318,7 +324,9 @@ class TtyHost final : public TerminalHost {
     }
   }
 
-  int fd_;
+  int inFd_;
+  int outFd_;
+  bool owned_;  // inFd_ is /dev/tty, opened here (outFd_ is the same descriptor)
   termios saved_;
   KeyDecoder decoder_;
   Renderer renderer_;
@@ -351,7 +359,18 @@ std::unique_ptr<TerminalHost> TerminalHost::open(std::string& whyNot) {
     ::close(fd);
     return nullptr;
   }
-  auto host = std::make_unique<TtyHost>(fd, saved);
+  auto host = std::make_unique<TtyHost>(fd, fd, true, saved);
+  if (!host->start(whyNot)) return nullptr;
+  return host;
+}
+
+std::unique_ptr<TerminalHost> TerminalHost::open(int in, int out, std::string& whyNot) {
+  termios saved{};
+  if (::tcgetattr(in, &saved) != 0) {
+    whyNot = std::string("needs a terminal (") + std::strerror(errno) + ")";
+    return nullptr;
+  }
+  auto host = std::make_unique<TtyHost>(in, out, false, saved);
   if (!host->start(whyNot)) return nullptr;
   return host;
 }
