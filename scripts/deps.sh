@@ -6,7 +6,11 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
   # the manual page check, the Debian package and the screenshot tool
   man-db groff-base dpkg-dev libpng-dev zlib1g-dev console-data
   # the fuzzers; g++ brings the sanitizer runtimes
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev
+  # the browser edition and its tests in Chromium
+  emscripten chromium nodejs)
+# npm comes with some builds of nodejs and as a package of its own in Debian's.
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
