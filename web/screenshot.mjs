@@ -4,7 +4,7 @@
 //   node screenshot.mjs [OUT.png]        (after make web)
 import { Keltun, launch } from './tests/lib.mjs';
 
-const out = process.argv[2] || new URL('../docs/screenshots/web-main-menu.png', import.meta.url).pathname;
+const out = process.argv[2] || new URL('../docs/browser/main-menu.png', import.meta.url).pathname;
 const browser = await launch();
 const k = await Keltun.open(browser, { viewport: { width: 760, height: 470 } });
 await k.waitText('▌▌▌');
