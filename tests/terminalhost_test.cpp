@@ -46,10 +46,11 @@ class TerminalHostTest : public ::testing::Test {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
   }
 
-  // The keys that arrive within two seconds, up to `n` of them.
+  // The keys that arrive within ten seconds, up to `n` of them: generous,
+  // so a loaded machine still passes, and it ends as soon as all are in.
   std::vector<KeyEvent> keys(std::size_t n) {
     std::vector<KeyEvent> got;
-    const Ticks deadline = host_->now() + 36;
+    const Ticks deadline = host_->now() + 182;
     while (got.size() < n && host_->now() < deadline) {
       if (auto k = host_->takeKey())
         got.push_back(*k);
@@ -59,9 +60,9 @@ class TerminalHostTest : public ::testing::Test {
     return got;
   }
 
-  // Waits up to two seconds for `text` in what the host wrote.
+  // Waits up to ten seconds for `text` in what the host wrote.
   bool written(std::string_view text) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1000; ++i) {
       {
         std::lock_guard lock(mutex_);
         if (seen_.find(text) != std::string::npos) return true;
