@@ -6,7 +6,9 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
   # the manual page check, the Debian package and the screenshot tool
   man-db groff-base dpkg-dev libpng-dev zlib1g-dev console-data
   # the fuzzers; g++ brings the sanitizer runtimes
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev
+  # the end-to-end tests that slow a save down, and run it as an ordinary user
+  strace util-linux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
