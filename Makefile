@@ -3,7 +3,8 @@
 # and UndefinedBehaviorSanitizer, then each fuzzer for FUZZ_SECONDS.
 # `make install` installs the program and its manual page (PREFIX=/usr/local),
 # `make package` builds a Debian package in $(BUILD)/, `make screenshots`
-# redraws docs/screenshots/ from their key scripts.
+# redraws docs/screenshots/ from their key scripts, `make goldens` records
+# the golden screens of tests/golden/ afresh.
 BUILD ?= build
 SAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -16,7 +17,7 @@ PREFIX ?= /usr/local
 SAN_OPTIONS = ASAN_OPTIONS=halt_on_error=1:detect_leaks=$$leaks:check_initialization_order=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all build run test test-sanitize test-fuzz deps clean install package screenshots
+.PHONY: all build run test test-sanitize test-fuzz deps clean install package screenshots goldens
 
 all: build
 
@@ -34,6 +35,7 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-web
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-fuzz
 
@@ -58,14 +60,50 @@ test-fuzz: | deps
 	$(SAN_OPTIONS) ctest --output-on-failure -j $(JOBS) -R '^fuzz[.]'; \
 	for log in fuzz/logs/*.log; do echo "$$(basename $$log .log): $$(grep -h '^stat::number_of_executed_units' $$log)"; done
 
+# The browser edition: emscripten builds the libraries again in $(WEB_BUILD),
+# the native build converts the console font, and $(WEB_OUT) ends up with one
+# index.html that works from any static server or straight from disk.
+WEB_BUILD ?= build-web
+WEB_OUT ?= $(BUILD)/web
+PORT ?= 8000
+# Debian's emcc finds its JavaScript modules only here.
+EMENV = NODE_PATH=/usr/share/nodejs
+
+.PHONY: web serve test-web
+
+web: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target keltun-vgafont
+	@command -v emcmake >/dev/null || { echo "emscripten is not installed (scripts/deps.sh installs it)" >&2; exit 1; }
+	test -f $(WEB_BUILD)/CMakeCache.txt || $(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=MinSizeRel -DKELTUN_TESTS=OFF -DKELTUN_BENCH=OFF \
+	  -DKELTUN_VGAFONT=$(abspath $(BUILD))/tools/vgafont/keltun-vgafont -DKELTUN_WEB_OUT=$(abspath $(WEB_OUT))
+	$(EMENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve: web
+	@echo "KELTUN in the browser: http://127.0.0.1:$(PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_OUT)
+
+# Browser tests in Debian's Chromium, driven by playwright-core from npm.
+test-web: | deps
+	@if ! command -v emcmake >/dev/null || [ ! -x /usr/bin/chromium ] || ! command -v npm >/dev/null; then \
+	  echo "emscripten, chromium or npm is not installed: browser tests skipped (scripts/deps.sh installs them)"; \
+	  exit 0; fi; \
+	set -e; $(MAKE) --no-print-directory web; \
+	cd web; [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; \
+	KELTUN_WEB_PAGE=$(abspath $(WEB_OUT))/index.html node --test tests/*.test.mjs
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# Records tests/golden/ afresh from today's program, for a change that is meant.
+goldens: build
+	KELTUN_UPDATE_GOLDEN=1 ./$(BUILD)/tests/keltun_golden_tests --gtest_brief=1
+
 screenshots: build
 	./$(BUILD)/tools/screenshot/keltun-screenshot --out docs/screenshots tools/screenshot/shots.txt
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

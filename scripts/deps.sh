@@ -8,7 +8,11 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
   # the fuzzers; g++ brings the sanitizer runtimes
   clang libclang-rt-14-dev
   # the end-to-end tests that slow a save down, and run it as an ordinary user
-  strace util-linux)
+  strace util-linux
+  # the browser edition and its tests in Chromium
+  emscripten chromium nodejs)
+# npm comes with some builds of nodejs and as a package of its own in Debian's.
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

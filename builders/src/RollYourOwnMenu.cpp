@@ -36,8 +36,8 @@ constexpr std::string_view kHeading = "ROLL YOUR OWN BOX OPTIONS";
 constexpr std::string_view kRequest = "SELECT A NUMBER FROM 1 TO 5";
 constexpr std::string_view kChoices = "12345";
 
-constexpr std::array<Next, 5> kChosen{Next::RollYourOwn2, Next::RollYourOwn4, Next::RollYourOwn8,
-                                      Next::RollYourOwn10, Next::MainMenu};
+constexpr std::array<Next, 5> kChosen{Next::rollYourOwn(2), Next::rollYourOwn(4), Next::rollYourOwn(8),
+                                      Next::rollYourOwn(10), Next::MainMenu};
 
 }  // namespace
 
@@ -65,11 +65,11 @@ Next RollYourOwnMenu(Console& con) {
   con.print() << repeatChar(80, kFrameChar) << lineEnd;
 
   con.locate(5, 29);
-  con.setColor(15, 0);
+  con.setColor(Color::BrightWhite, Color::Black);
   con.writeLine(kHeading);
   con.locate(19, 27);
   con.writeLine(kRequest);
-  con.setColor(10, 0);
+  con.setColor(Color::LightGreen, Color::Black);
 
   // An extended key reads as the character 0 (never found), then as its
   // scan code: Alt+N (49) is "1" and Alt+M (50) is "2".

@@ -1,0 +1,396 @@
+#include "terminal/TerminalHost.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "Escapes.h"
+#include "TerminalSignals.h"
+#include "host/Keys.h"
+#include "terminal/KeyDecoder.h"
+#include "terminal/Renderer.h"
+
+namespace keltun {
+
+namespace {
+
+// How long a terminal gets to answer before we stop waiting for it.
+constexpr std::int64_t kAnswerNs = 200'000'000;
+
+constexpr std::int64_t kNsPerTenSeconds = 10'000'000'000;
+constexpr std::int64_t kTicksPerTenSeconds = 182;
+
+std::int64_t monotonicNs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+std::string_view env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+class TtyHost final : public TerminalHost {
+ public:
+  TtyHost(int in, int out, bool owned, const termios& saved)
+      : inFd_(in),
+        outFd_(out),
+        owned_(owned),
+        saved_(saved),
+        decoder_(familyOf(env("TERM"))),
+        renderer_(colorModeFor(env("TERM"), env("COLORTERM"))),
+        linux_(isLinuxConsole(env("TERM"))),
+        start_(monotonicNs()),
+        inputRedirected_(::isatty(STDIN_FILENO) == 0),
+        outputRedirected_(::isatty(STDOUT_FILENO) == 0) {}
+
+  ~TtyHost() override { restore(); }
+
+  // Raw mode and our modes on; the queries go out and are answered while
+  // the program already runs.
+  bool start(std::string& whyNot) {
+    renderer_.setLinuxConsole(linux_);
+    tty::arm(outFd_, saved_);
+    updateRestoreBytes();
+    if (!enterRaw()) {
+      whyNot = std::string("cannot set up the terminal: ") + std::strerror(errno);
+      tty::disarm();
+      restored_ = true;  // nothing was changed
+      closeOwned();
+      return false;
+    }
+    readSize();
+    std::string out;
+    // Scroll what the shell left into the scrollback rather than erase it.
+    if (rows_ > 1) {
+      out += esc::kCsi;
+      out += std::to_string(rows_) + "H";
+      out.append(static_cast<std::size_t>(rows_ - 1), '\n');
+    }
+    out += esc::kHideCursor;
+    out += esc::kPasteOn;
+    // The console knows neither protocol, and its parser would print parts
+    // of the queries as text.
+    if (!linux_) {
+      out += esc::kQueries;
+      answersDue_ = 1;
+    }
+    send(out);
+    return true;
+  }
+
+  void present(const Frame& frame) override {
+    handleEvents();
+    last_ = frame;
+    haveFrame_ = true;
+    paint();
+  }
+
+  void bell() override { send("\a"); }
+
+  std::optional<KeyEvent> takeKey() override {
+    handleEvents();
+    pollInput(0);
+    dropKeysUnderNotice();
+    return decoder_.nextKey();
+  }
+
+  Ticks now() override {
+    const std::int64_t ns = monotonicNs() - start_;
+    return ns / kNsPerTenSeconds * kTicksPerTenSeconds +
+           ns % kNsPerTenSeconds * kTicksPerTenSeconds / kNsPerTenSeconds;
+  }
+
+  void wait(std::optional<Ticks> deadline) override {
+    const bool timed = deadline.has_value();
+    const std::int64_t until = timed ? start_ + tickNs(*deadline) : 0;
+    for (;;) {
+      handleEvents();
+      pollInput(0);
+      dropKeysUnderNotice();
+      if (decoder_.hasKey()) return;
+      const std::int64_t t = monotonicNs();
+      if (timed && t >= until) return;
+      std::int64_t timeout = -1;
+      if (timed) timeout = until - t;
+      if (const auto esc = decoder_.deadline()) {
+        const std::int64_t escNs = *esc * 1'000'000 + start_ - t;
+        timeout = timeout < 0 ? std::max<std::int64_t>(escNs, 0)
+                              : std::min(timeout, std::max<std::int64_t>(escNs, 0));
+      }
+      pollInput(timeout);
+      dropKeysUnderNotice();
+      if (decoder_.hasKey()) return;
+    }
+  }
+
+  bool inputRedirected() const override { return inputRedirected_; }
+  bool outputRedirected() const override { return outputRedirected_; }
+
+  void writeOutput(std::string_view text) override {
+    while (!text.empty()) {
+      const ssize_t w = ::write(STDOUT_FILENO, text.data(), text.size());
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return;  // a closed pipe: nobody reads it
+      text.remove_prefix(static_cast<std::size_t>(w));
+    }
+  }
+
+  void restore() override {
+    if (restored_) return;
+    restored_ = true;
+    std::string out;
+    if (haveFrame_) {
+      renderer_.leave(last_.cursorRow, std::min(last_.cursorCol, kCols), out);
+    } else {
+      out += esc::kResetPen;
+      out += esc::kShowCursor;
+    }
+    if (kittyPushed_) out += esc::kKittyPop;
+    out += esc::kPasteOff;
+    // A fence: whatever the terminal still sends (answers, key releases)
+    // arrives before its answer and is read here, not left for the shell.
+    if (!linux_) {
+      out += esc::kAskDa1;
+      ++answersDue_;
+    }
+    try {
+      send(out);
+      drainAnswers();
+    } catch (const TerminalGone&) {
+      // Nothing to give back to.
+    }
+    ::tcsetattr(inFd_, TCSANOW, &saved_);
+    tty::disarm();
+    closeOwned();
+  }
+
+ private:
+  static std::int64_t tickNs(Ticks t) {
+    // The first nanosecond at which now() reaches t.
+    return t / kTicksPerTenSeconds * kNsPerTenSeconds +
+           (t % kTicksPerTenSeconds * kNsPerTenSeconds + kTicksPerTenSeconds - 1) / kTicksPerTenSeconds;
+  }
+  void closeOwned() {
+    if (owned_) ::close(inFd_);
+  }
+
+  KeyDecoder::Millis millis() const { return (monotonicNs() - start_) / 1'000'000; }
+
+  bool enterRaw() {
+    termios raw = saved_;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    // No ISIG: Ctrl+C, Ctrl+Z and Ctrl+\ are keys for the program.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return ::tcsetattr(inFd_, TCSANOW, &raw) == 0;
+  }
+
+  void readSize() {
+    winsize ws{};
+    if (::ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+      rows_ = ws.ws_row;
+      cols_ = ws.ws_col;
+    }
+    renderer_.resize(rows_, cols_);
+  }
+
+  // What a signal handler sends before it restores the settings: our modes
+  // off, and the cursor below the screen so the shell does not write over it.
+  void updateRestoreBytes() {
+    std::string b;
+    if (kittyPushed_) b += esc::kKittyPop;
+    b += esc::kPasteOff;
+    if (syncOutput_) b += esc::kSyncEnd;
+    b += esc::kResetPen;
+    b += linux_ ? esc::kLinuxCursorOwn : esc::kCursorOwn;
+    b += esc::kShowCursor;
+    b += esc::kCsi;
+    b += std::to_string(kRows) + "H\r\n";
+    tty::setRestoreBytes(b);
+  }
+
+  void paint() {
+    if (!haveFrame_) return;
+    out_.clear();
+    renderer_.render(last_, out_);
+    send(out_);
+  }
+
+  void handleEvents() {
+    const unsigned events = tty::takeEvents();
+    if (events == 0) return;
+    if (events & tty::kContinued) {
+      // Back from a suspend: the shell had the terminal, so set it up again.
+      enterRaw();
+      std::string out(esc::kHideCursor);
+      out += esc::kPasteOn;
+      if (kittyPushed_) out += esc::kKittyPush;
+      send(out);
+      renderer_.invalidate();
+    }
+    readSize();
+    paint();
+  }
+
+  // Reads what has arrived, waiting up to timeoutNs (-1: until something
+  // happens), and decodes it.
+  void pollInput(std::int64_t timeoutNs) {
+    pollfd fds[2] = {{inFd_, POLLIN, 0}, {tty::wakeFd(), POLLIN, 0}};
+    const nfds_t n = fds[1].fd >= 0 ? 2 : 1;
+    timespec ts{};
+    if (timeoutNs >= 0) {
+      ts.tv_sec = static_cast<time_t>(timeoutNs / 1'000'000'000);
+      ts.tv_nsec = static_cast<long>(timeoutNs % 1'000'000'000);
+    }
+    const int r = ::ppoll(fds, n, timeoutNs >= 0 ? &ts : nullptr, nullptr);
+    if (r < 0) {
+      if (errno == EINTR) return;
+      throw TerminalGone("the terminal cannot be polled");
+    }
+    if (fds[0].revents & POLLIN) {
+      char buf[4096];
+      const ssize_t got = ::read(inFd_, buf, sizeof buf);
+      if (got == 0) throw TerminalGone("the terminal closed");
+      if (got < 0) {
+        if (errno != EINTR && errno != EAGAIN) throw TerminalGone("the terminal went away");
+      } else {
+        decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), millis());
+      }
+    } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      throw TerminalGone("the terminal hung up");
+    }
+    decoder_.expire(millis());
+    handleReplies();
+  }
+
+  // While the size notice hides the screen no key may act on it; each is
+  // dropped with a bell, and Ctrl+C (or Ctrl+Break) quits.
+  void dropKeysUnderNotice() {
+    if (!renderer_.tooSmall()) return;
+    bool dropped = false;
+    while (const auto key = decoder_.nextKey()) {
+      if (*key == KeyEvent::ch(code::Break)) throw QuitOnNotice();
+      dropped |= key->kind != KeyEvent::Kind::Bare;
+    }
+    if (dropped) bell();
+  }
+
+  void handleReplies() {
+    while (auto reply = decoder_.nextReply()) {
+      switch (reply->kind) {
+        case TermReply::Kind::KittyFlags:
+          if (!kittyPushed_ && !restored_) {
+            kittyPushed_ = true;
+            updateRestoreBytes();
+            send(esc::kKittyPush);
+          }
+          break;
+        case TermReply::Kind::ModeState:
+          // 1 set, 2 reset: the terminal knows the mode and it can change.
+          if (reply->mode == esc::kSyncMode && (reply->value == 1 || reply->value == 2) && !syncOutput_) {
+            syncOutput_ = true;
+            renderer_.setSyncOutput(true);
+            updateRestoreBytes();
+          }
+          break;
+        case TermReply::Kind::DeviceAttributes:
+          if (answersDue_ > 0) --answersDue_;
+          break;
+      }
+    }
+  }
+
+  // Reads until every fence has been answered, for a short while at most.
+  void drainAnswers() {
+    const std::int64_t until = monotonicNs() + kAnswerNs;
+    for (std::int64_t t = monotonicNs(); answersDue_ > 0 && t < until; t = monotonicNs()) {
+      pollInput(until - t);
+      tty::takeEvents();
+      while (decoder_.nextKey()) {
+      }
+    }
+  }
+
+  void send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t w = ::write(outFd_, bytes.data(), bytes.size());
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0 && errno == EAGAIN) {
+        pollfd p{outFd_, POLLOUT, 0};
+        ::poll(&p, 1, -1);
+        continue;
+      }
+      if (w <= 0) throw TerminalGone("the terminal went away");
+      bytes.remove_prefix(static_cast<std::size_t>(w));
+    }
+  }
+
+  int inFd_;
+  int outFd_;
+  bool owned_;  // inFd_ is /dev/tty, opened here (outFd_ is the same descriptor)
+  termios saved_;
+  KeyDecoder decoder_;
+  Renderer renderer_;
+  bool linux_;
+  std::int64_t start_;
+  bool inputRedirected_;
+  bool outputRedirected_;
+  int rows_ = kRows;
+  int cols_ = kCols;
+  Frame last_{};
+  bool haveFrame_ = false;
+  std::string out_;
+  bool kittyPushed_ = false;
+  bool syncOutput_ = false;
+  int answersDue_ = 0;  // DA1 answers still to come
+  bool restored_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TerminalHost> TerminalHost::open(std::string& whyNot) {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    whyNot = std::string("needs a terminal, and there is none here (/dev/tty: ") + std::strerror(errno) + ")";
+    return nullptr;
+  }
+  termios saved{};
+  if (::tcgetattr(fd, &saved) != 0) {
+    whyNot = std::string("needs a terminal (/dev/tty: ") + std::strerror(errno) + ")";
+    ::close(fd);
+    return nullptr;
+  }
+  auto host = std::make_unique<TtyHost>(fd, fd, true, saved);
+  if (!host->start(whyNot)) return nullptr;
+  return host;
+}
+
+std::unique_ptr<TerminalHost> TerminalHost::open(int in, int out, std::string& whyNot) {
+  termios saved{};
+  if (::tcgetattr(in, &saved) != 0) {
+    whyNot = std::string("needs a terminal (") + std::strerror(errno) + ")";
+    return nullptr;
+  }
+  auto host = std::make_unique<TtyHost>(in, out, false, saved);
+  if (!host->start(whyNot)) return nullptr;
+  return host;
+}
+
+TerminalHost::~TerminalHost() = default;
+
+}  // namespace keltun
