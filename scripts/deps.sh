@@ -7,6 +7,8 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
   man-db groff-base dpkg-dev libpng-dev zlib1g-dev console-data
   # the fuzzers; g++ brings the sanitizer runtimes
   clang libclang-rt-14-dev
+  # the end-to-end tests that slow a save down, and run it as an ordinary user
+  strace util-linux
   # the browser edition and its tests in Chromium
   emscripten chromium nodejs)
 # npm comes with some builds of nodejs and as a package of its own in Debian's.

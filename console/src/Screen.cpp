@@ -21,8 +21,7 @@ void Screen::syncCursor() {
 }
 
 void Screen::clear() {
-  const Cell blank{' ', attribute()};
-  frame_.cells.fill(blank);
+  fillRows(1, kRows, Cell{' ', attribute()});
   row_ = 1;
   col_ = 1;
   pendingWrap_ = false;
@@ -57,25 +56,36 @@ void Screen::setColor(int fg, int bg, std::optional<int> border) {
   ++version_;
 }
 
-void Screen::scroll() { scrollBy(1); }
+void Screen::scroll() { scrollBy(1, Cell{' ', attribute()}); }
 
-void Screen::scrollBy(std::uint64_t lines) {
+int Screen::scrollBy(std::uint64_t lines, Cell fill) {
   const int n = static_cast<int>(std::min<std::uint64_t>(lines, kRegionRows));
-  if (n == 0) return;
+  if (n == 0) return 0;
   auto rowStart = [this](int r) { return frame_.cells.begin() + static_cast<std::ptrdiff_t>(r - 1) * kCols; };
   std::copy(rowStart(1 + n), rowStart(25), rowStart(1));
-  std::fill(rowStart(25 - n), rowStart(25), Cell{' ', attribute()});
+  fillRows(25 - n, kRegionRows, fill);
+  return n;
 }
 
-void Screen::lineBreaks(std::uint64_t n) {
-  if (n == 0) return;
+void Screen::fillRows(int first, int last, Cell with) {
+  if (first > last) return;
+  // One row cell by cell, the rest as copies of it: a copy runs many
+  // times faster.
+  Cell* const model = &cell(first, 1);
+  std::fill_n(model, kCols, with);
+  for (int r = first + 1; r <= last; ++r) std::copy_n(model, kCols, &cell(r, 1));
+}
+
+int Screen::lineBreaks(std::uint64_t n, Cell fill) {
+  if (n == 0) return 0;
   col_ = 1;
   pendingWrap_ = false;
   if (row_ == 25) row_ = kRegionRows;
   const std::uint64_t down = std::min<std::uint64_t>(n, static_cast<std::uint64_t>(kRegionRows - row_));
   row_ += static_cast<int>(down);
-  scrollBy(n - down);
+  const int scrolled = scrollBy(n - down, fill);
   syncCursor();
+  return scrolled;
 }
 
 void Screen::lineBreak() {
@@ -91,28 +101,27 @@ void Screen::lineBreak() {
 
 void Screen::put(std::uint8_t c) {
   switch (c) {
-    case 7:
+    case control::Bell:
       if (onBell) onBell(1);
       return;
-    case 9: do { put(' ');
+    case control::Tab: do { put(' ');
       } while ((column() - 1) % 8 != 0);
       return;
-    case 10:
-    case 13: lineBreak(); return;
-    case 11:
+    case control::LineFeed:
+    case control::Return: lineBreak(); return;
+    case control::Home:
       row_ = 1;
       col_ = 1;
       pendingWrap_ = false;
       break;
-    case 12: {
-      std::fill(frame_.cells.begin(), frame_.cells.begin() + std::ptrdiff_t{24} * kCols,
-                Cell{' ', attribute()});
+    case control::ClearScreen: {
+      fillRows(1, kRegionRows, Cell{' ', attribute()});
       row_ = 1;
       col_ = 1;
       pendingWrap_ = false;
       break;
     }
-    case 28:  // right; a pending wrap counts as column 80
+    case control::Right:  // a pending wrap counts as column 80
       if (pendingWrap_ || col_ == kCols) {
         if (row_ >= 24) break;  // stays, a pending wrap included
         pendingWrap_ = false;
@@ -122,7 +131,7 @@ void Screen::put(std::uint8_t c) {
         ++col_;
       }
       break;
-    case 29:  // left; from the pending column 81 that is column 80
+    case control::Left:  // from the pending column 81 that is column 80
       if (pendingWrap_) {
         pendingWrap_ = false;
       } else if (col_ > 1) {
@@ -132,10 +141,10 @@ void Screen::put(std::uint8_t c) {
         col_ = kCols;
       }
       break;
-    case 30:  // up
+    case control::Up:
       if (row_ != 25 && row_ > 1) --row_;
       break;
-    case 31:  // down; never scrolls
+    case control::Down:  // never scrolls
       if (row_ < 24) ++row_;
       break;
     default:
@@ -153,22 +162,22 @@ void Screen::put(std::uint8_t c) {
 void Screen::putRun(std::uint8_t c, std::uint64_t count) {
   if (count == 0) return;
   switch (c) {
-    case 7:
+    case control::Bell:
       if (onBell) onBell(count);
       return;
-    case 9:
+    case control::Tab:
       // Each tab ends on a tab stop (81 included), so every one after the
       // first writes eight spaces.
       putGlyphs(' ', static_cast<std::uint64_t>(8 - (column() - 1) % 8) + 8 * (count - 1));
       return;
-    case 10:
-    case 13: lineBreaks(count); return;
-    case 11:
-    case 12: put(c); return;  // a second one changes nothing
-    case 28:
-    case 29:
-    case 30:
-    case 31:
+    case control::LineFeed:
+    case control::Return: lineBreaks(count, Cell{' ', attribute()}); return;
+    case control::Home:
+    case control::ClearScreen: put(c); return;  // a second one changes nothing
+    case control::Right:
+    case control::Left:
+    case control::Up:
+    case control::Down:
       // The cursor stops at an edge within a screen's worth of steps, and a
       // step that changes nothing is the last that does anything.
       for (; count > 0; --count) {
@@ -188,10 +197,11 @@ void Screen::putGlyphs(std::uint8_t c, std::uint64_t count) {
     if (pendingWrap_ && count >= kCols) {
       // Whole rows, each a line break and then 80 glyphs: the rows they
       // fill are the last ones above the cursor once the breaks are done.
+      // Rows that scroll in are filled as they come.
       const std::uint64_t rows = count / kCols;
-      lineBreaks(rows);
+      const int scrolledIn = lineBreaks(rows, glyph);
       const int first = rows >= static_cast<std::uint64_t>(row_) ? 1 : row_ - static_cast<int>(rows) + 1;
-      std::fill(&cell(first, 1), &cell(row_, 1) + kCols, glyph);
+      fillRows(first, row_ - scrolledIn, glyph);
       col_ = kCols;
       pendingWrap_ = true;
       count -= rows * kCols;

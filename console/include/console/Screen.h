@@ -16,6 +16,12 @@
 
 namespace keltun {
 
+// The characters that act on the screen instead of showing a glyph.
+namespace control {
+inline constexpr std::uint8_t Bell = 7, Tab = 9, LineFeed = 10, Home = 11, ClearScreen = 12, Return = 13;
+inline constexpr std::uint8_t Right = 28, Left = 29, Up = 30, Down = 31;
+}  // namespace control
+
 class Screen {
  public:
   Screen() = default;
@@ -64,8 +70,10 @@ class Screen {
  private:
   void syncCursor();
   void scroll();
-  void scrollBy(std::uint64_t lines);
-  void lineBreaks(std::uint64_t n);
+  // Both return how many rows scrolled in at the bottom, filled with `fill`.
+  int scrollBy(std::uint64_t lines, Cell fill);
+  int lineBreaks(std::uint64_t n, Cell fill);
+  void fillRows(int first, int last, Cell with);
   void fitItem(std::size_t length);
   void putGlyphs(std::uint8_t c, std::uint64_t count);
   Cell& cell(int r, int c) { return frame_.at(r, c); }
