@@ -147,9 +147,9 @@ std::vector<std::string> sizeNotice(int rows, int cols) {
 void Renderer::renderNotice(std::string& out) {
   if (noticeShown_) return;
   const std::vector<std::string> lines = sizeNotice(rows_, cols_);
-  out += "\x1b[0m";
+  out += esc::kResetPen;
   out += esc::kHideCursor;
-  out += "\x1b[H\x1b[2J";
+  out += esc::kHomeAndClear;
   const int top = (rows_ - static_cast<int>(lines.size())) / 2 + 1;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
