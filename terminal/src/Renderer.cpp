@@ -124,8 +124,9 @@ std::vector<std::string> sizeNotice(int rows, int cols) {
        "Ctrl+C quits."},
       {"KELTUN needs a terminal of at least 80 x 25.", "This one is " + size + ": please make it larger.",
        "Ctrl+C quits."},
-      {"KELTUN needs 80 x 25; this is " + size + ".", "Ctrl+C quits."},
-      {"Needs 80 x 25.", "Ctrl+C quits."},
+      {"KELTUN needs 80x25; this is " + std::to_string(cols) + "x" + std::to_string(rows) + ".",
+       "Ctrl+C quits."},
+      {"Needs 80x25.", "Ctrl+C quits."},
       {"80x25", "^C quits"},
       {"80x25 ^C"},
   };
