@@ -1,12 +1,15 @@
-# Thin wrapper around CMake. `make run` builds and starts KELTUN; `make test`
-# builds and runs every test, then the unit tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, then each fuzzer for FUZZ_SECONDS.
+# Thin wrapper around CMake. `make run` builds and starts KELTUN, installing
+# only what that needs; `make test` installs the rest, builds and runs every
+# test, then the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzzer for FUZZ_SECONDS, then the
+# builds packagers make (scripts/ci_builds.sh).
 # `make install` installs the program and its manual page (PREFIX=/usr/local),
 # `make package` builds a Debian package in $(BUILD)/, `make screenshots`
 # redraws docs/screenshots/ from their key scripts.
 BUILD ?= build
 SAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+CI_BUILDS ?= build-ci
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -16,30 +19,45 @@ PREFIX ?= /usr/local
 SAN_OPTIONS = ASAN_OPTIONS=halt_on_error=1:detect_leaks=$$leaks:check_initialization_order=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all build run test test-sanitize test-fuzz deps clean install package screenshots
+# Our own builds stop on any warning; plain CMake builds leave that off.
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTUN_WERROR=ON
+
+.PHONY: all build run test test-sanitize test-fuzz test-builds deps deps-run clean install package screenshots
 
 all: build
 
+deps-run:
+	@bash scripts/deps.sh run
+
 deps:
-	@bash scripts/deps.sh
+	@bash scripts/deps.sh test
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+$(BUILD)/CMakeCache.txt: | deps-run
+	$(CONFIGURE)
 
-build: $(BUILD)/CMakeCache.txt
+# Configured again, so that a tree first made by `make run` finds the test
+# libraries that deps has just installed.
+build: deps
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target keltun
 	./$(BUILD)/keltun
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-fuzz
+	@$(MAKE) --no-print-directory test-builds
+
+# Release with gcc and with clang, Debian's flags, Ninja: no warning anywhere.
+test-builds: | deps
+	bash scripts/ci_builds.sh $(CI_BUILDS) $(JOBS)
 
 # The end-to-end tests drive the plain binary and do not run twice.
 test-sanitize: | deps
-	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTUN_SANITIZE=ON -DKELTUN_BENCH=OFF
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTUN_WERROR=ON -DKELTUN_SANITIZE=ON -DKELTUN_BENCH=OFF
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && leaks=0; ASAN_OPTIONS=detect_leaks=1 tests/keltun_tests --gtest_filter=- >/dev/null 2>&1 && leaks=1; \
 	  echo "LeakSanitizer: $$leaks"; $(SAN_OPTIONS) ctest --output-on-failure -j $(JOBS) -E '^e2e[.]'
@@ -51,14 +69,15 @@ test-fuzz: | deps
 	if clang++ -fsanitize=fuzzer $$probe/p.cpp -o $$probe/p 2>/dev/null; then rm -rf $$probe; else \
 	  rm -rf $$probe; echo "clang's libFuzzer is not installed: fuzzing skipped"; exit 0; fi; \
 	set -e; \
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTUN_WERROR=ON \
 	  -DKELTUN_FUZZ=ON -DKELTUN_TESTS=OFF -DKELTUN_BENCH=OFF -DKELTUN_FUZZ_SECONDS=$(FUZZ_SECONDS); \
 	cmake --build $(FUZZ_BUILD) -j $(JOBS); \
 	cd $(FUZZ_BUILD); leaks=0; ASAN_OPTIONS=detect_leaks=1 fuzz/fuzz_entry -runs=0 >/dev/null 2>&1 && leaks=1; \
 	$(SAN_OPTIONS) ctest --output-on-failure -j $(JOBS) -R '^fuzz[.]'; \
 	for log in fuzz/logs/*.log; do echo "$$(basename $$log .log): $$(grep -h '^stat::number_of_executed_units' $$log)"; done
 
-install: build
+install: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target keltun keltun_manpage
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 package: build
@@ -68,4 +87,4 @@ screenshots: build
 	./$(BUILD)/tools/screenshot/keltun-screenshot --out docs/screenshots tools/screenshot/shots.txt
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(CI_BUILDS)

@@ -87,7 +87,11 @@ struct CodeFile::Impl {
   int createTemp() {
     int lastErr = EEXIST;
     for (int attempt = 0; attempt < 100 && lastErr == EEXIST; ++attempt) {
-      std::filesystem::path name = dir / ("." + std::string(kName) + "." + uniqueSuffix(attempt));
+      std::string leaf = ".";
+      leaf += kName;
+      leaf += '.';
+      leaf += uniqueSuffix(attempt);
+      std::filesystem::path name = dir / leaf;
       const int f = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (f >= 0) {
         temp = std::move(name);
