@@ -5,7 +5,8 @@
 # builds packagers make (scripts/ci_builds.sh).
 # `make install` installs the program and its manual page (PREFIX=/usr/local),
 # `make package` builds a Debian package in $(BUILD)/, `make screenshots`
-# redraws docs/screenshots/ from their key scripts.
+# redraws docs/screenshots/ from their key scripts, `make goldens` records
+# the golden screens of tests/golden/ afresh.
 BUILD ?= build
 SAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -22,7 +23,7 @@ SAN_OPTIONS = ASAN_OPTIONS=halt_on_error=1:detect_leaks=$$leaks:check_initializa
 # Our own builds stop on any warning; plain CMake builds leave that off.
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTUN_WERROR=ON
 
-.PHONY: all build run test test-sanitize test-fuzz test-builds deps deps-run clean install package screenshots
+.PHONY: all build run test test-sanitize test-fuzz test-builds deps deps-run clean install package screenshots goldens
 
 all: build
 
@@ -82,6 +83,10 @@ install: $(BUILD)/CMakeCache.txt
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# Records tests/golden/ afresh from today's program, for a change that is meant.
+goldens: build
+	KELTUN_UPDATE_GOLDEN=1 ./$(BUILD)/tests/keltun_golden_tests --gtest_brief=1
 
 screenshots: build
 	./$(BUILD)/tools/screenshot/keltun-screenshot --out docs/screenshots tools/screenshot/shots.txt

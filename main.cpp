@@ -6,9 +6,9 @@
 #include <string>
 
 #include "console/Console.h"
-#include "host/TerminalHost.h"
-#include "saving/CodeFile.h"
+#include "program/CodeFile.h"
 #include "shell/Shell.h"
+#include "terminal/TerminalHost.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "host/KeyDecoder.h"
-#include "host/Renderer.h"
+#include "terminal/KeyDecoder.h"
+#include "terminal/Renderer.h"
 
 namespace keltun {
 namespace {

@@ -15,7 +15,7 @@
 #include "ByteReader.h"
 #include "Check.h"
 #include "Targets.h"
-#include "host/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 namespace keltun::fuzz {
 

@@ -31,7 +31,7 @@
 #include "Targets.h"
 #include "console/Console.h"
 #include "host/HeadlessHost.h"
-#include "saving/CodeFile.h"
+#include "program/CodeFile.h"
 #include "shell/Shell.h"
 
 namespace keltun::fuzz {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "box_flow.h"
-#include "browse/Browse.h"
+#include "../builders/src/BorderSuggestions.h"
 #include "builders/Builders.h"
+#include "support/Panels.h"
 
 namespace keltun {
 namespace {
@@ -23,7 +23,7 @@ Image frameOf(char ch) {
   return img;
 }
 
-class FullScreenBoxTest : public testing::Flow {
+class FullScreenBoxTest : public testing::Harness {
  protected:
   // As the main menu leaves them.
   void SetUp() override { con.setColor(10, 0); }
@@ -99,7 +99,7 @@ TEST_F(FullScreenBoxTest, CodesDrawTheirLowByteAndSaveAsTyped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    host.paused.clear();
+    host.clearPauses();
     const Ticks start = host.now();
     host.type(c.typed).type("\r1\r");
     EXPECT_EQ(FullScreenBox(con, file), Next::MainMenu);

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "box_flow.h"
 #include "builders/Builders.h"
+#include "support/Panels.h"
 
 namespace keltun {
 namespace {
@@ -43,7 +43,7 @@ Image exampleBox() {
   return img;
 }
 
-class LocatedBoxTest : public testing::Flow {
+class LocatedBoxTest : public testing::Harness {
  protected:
   // As the main menu leaves them.
   void SetUp() override { con.setColor(10, 0); }
@@ -145,7 +145,7 @@ TEST_F(LocatedBoxTest, ValuesAreUsedAsTyped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    host.paused.clear();
+    host.clearPauses();
     const int bellsBefore = host.bells();
     host.type(answers(c.v) + "3\r");
     EXPECT_EQ(LocatedBox(con, file), Next::MainMenu);

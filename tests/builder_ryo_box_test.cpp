@@ -18,20 +18,6 @@ namespace {
 
 using testing::cp;
 
-// Keeps the frame on show and the length of every timed wait (the pauses).
-class PauseRecordingHost : public HeadlessHost {
- public:
-  void wait(std::optional<Ticks> deadline) override {
-    if (deadline) {
-      paused.push_back(frame());
-      lengths.push_back(*deadline - now());
-    }
-    HeadlessHost::wait(deadline);
-  }
-  std::vector<Frame> paused;
-  std::vector<Ticks> lengths;
-};
-
 constexpr Ticks k2s = 36, k3s = 55, k7s = 127, k10s = 182;
 
 // 80 blanks with each text (UTF-8) put at its column; cp437 bytes.
@@ -39,18 +25,6 @@ std::string layout(std::initializer_list<std::pair<int, std::string_view>> parts
   std::string row(80, ' ');
   for (auto [col, text] : parts) row.replace(static_cast<std::size_t>(col - 1), cp(text).size(), cp(text));
   return row;
-}
-
-std::string times(int n, const std::string& s) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-std::string bytes(const Frame& f, int r) {
-  std::string out;
-  for (int c = 1; c <= kCols; ++c) out += static_cast<char>(f.at(r, c).ch);
-  return out;
 }
 
 // The save menu's panel covers columns 25-53 of rows 4-16; the box is
@@ -75,10 +49,10 @@ std::string expectedRow(const Screen25& screen, int r) {
 Screen25 frameOf(const std::string& pattern) {
   const int n = static_cast<int>(pattern.size());
   Screen25 s;
-  s.emplace_back(1, times(80 / n, pattern));
+  s.emplace_back(1, testing::rep(80 / n, pattern));
   for (int r = 2; r <= 22; ++r)
     s.emplace_back(r, pattern + std::string(static_cast<std::size_t>(80 - 2 * n), ' ') + pattern);
-  s.emplace_back(23, times(80 / n, pattern));
+  s.emplace_back(23, testing::rep(80 / n, pattern));
   return s;
 }
 
@@ -186,7 +160,7 @@ const std::vector<Member>& members() {
 
 // One headless run of a builder, with its own keys, screen and file.
 struct BoxRun {
-  PauseRecordingHost host;
+  testing::RecordingHost host;
   testing::TempDir dir;
   Console con{host};
   CodeFile file{dir.path()};
@@ -210,9 +184,9 @@ void expectScreen(const Frame& f, const Screen25& expected, bool panel) {
   for (int r = 1; r <= kRows; ++r) {
     const std::string want = expectedRow(expected, r);
     if (panel)
-      EXPECT_EQ(aroundPanel(bytes(f, r), r), aroundPanel(want, r)) << "row " << r;
+      EXPECT_EQ(aroundPanel(testing::rowBytes(f, r), r), aroundPanel(want, r)) << "row " << r;
     else
-      EXPECT_EQ(bytes(f, r), want) << "row " << r;
+      EXPECT_EQ(testing::rowBytes(f, r), want) << "row " << r;
   }
 }
 
@@ -234,7 +208,7 @@ TEST(RollYourOwnBox, PromptsThenTheFrame) {
 
     ASSERT_EQ(run.box(m.size), Next::MainMenu);
     expectScreen(run.prompts(), m.prompts, false);
-    EXPECT_EQ(run.host.lengths.at(0), m.pauseBefore);
+    EXPECT_EQ(run.host.pauseLengths.at(0), m.pauseBefore);
     expectScreen(run.screen(), frameOf(m.pattern), true);
     expectLightGrey(run.screen());
     EXPECT_EQ(run.saved(), "");
@@ -281,7 +255,7 @@ TEST(RollYourOwnBox, IllegalCodeLeavesTheScreenBlank) {
     run.host.type(c.keys).type("3\r");
 
     ASSERT_EQ(run.box(c.size), Next::MainMenu);
-    EXPECT_EQ(bytes(run.prompts(), 16), layout({{20, c.selection}}));
+    EXPECT_EQ(testing::rowBytes(run.prompts(), 16), layout({{20, c.selection}}));
     EXPECT_EQ(run.prompts().cursorRow, 16);  // no line end
     EXPECT_EQ(run.prompts().cursorCol, 20 + static_cast<int>(c.selection.size()));
     expectScreen(run.screen(), {}, true);
@@ -299,7 +273,7 @@ TEST(RollYourOwnBox, CodeBeyondTheIntegerRangeIsFatal) {
   } catch (const BasicError& e) {
     EXPECT_EQ(e.code(), err::Overflow);
   }
-  EXPECT_EQ(bytes(run.screen(), 16), layout({{20, "BORDER SELECTION =  A"}}));
+  EXPECT_EQ(testing::rowBytes(run.screen(), 16), layout({{20, "BORDER SELECTION =  A"}}));
   EXPECT_TRUE(run.host.paused.empty());  // it never got to the pause
 }
 
@@ -353,7 +327,7 @@ TEST(RollYourOwnBox, SavesTenLines) {
     ASSERT_EQ(run.box(m.size), Next::MainMenu);
     EXPECT_EQ(run.saved(), bas(m.saved));
     EXPECT_FALSE(run.file.isOpen());
-    EXPECT_EQ(run.host.lengths.back(), m.pauseAfter);
+    EXPECT_EQ(run.host.pauseLengths.back(), m.pauseAfter);
   }
 }
 

@@ -42,11 +42,7 @@ class RollYourOwnMenuTest : public Harness {
       return std::nullopt;
     }
   }
-  std::string cells(int r) {
-    std::string out;
-    for (int c = 1; c <= kCols; ++c) out += static_cast<char>(con.screen().frame().at(r, c).ch);
-    return out;
-  }
+  std::string cells(int r) { return testing::rowBytes(con.screen().frame(), r); }
 };
 
 TEST_F(RollYourOwnMenuTest, ScreenInTheColoursItWasEnteredWith) {
@@ -98,18 +94,18 @@ TEST_F(RollYourOwnMenuTest, FirstOfOneToFiveDecides) {
   };
   const auto ch = [](char c) { return KeyEvent::ch(static_cast<std::uint8_t>(c)); };
   const std::vector<Case> cases = {
-      {"1", {ch('1')}, Next::RollYourOwn2},
-      {"2", {ch('2')}, Next::RollYourOwn4},
-      {"3", {ch('3')}, Next::RollYourOwn8},
-      {"4", {ch('4')}, Next::RollYourOwn10},
+      {"1", {ch('1')}, Next::rollYourOwn(2)},
+      {"2", {ch('2')}, Next::rollYourOwn(4)},
+      {"3", {ch('3')}, Next::rollYourOwn(8)},
+      {"4", {ch('4')}, Next::rollYourOwn(10)},
       {"5", {ch('5')}, Next::MainMenu},
       {"others first",
        {ch('0'), ch('9'), ch('a'), ch('\r'), ch('\x1b'), kF1, ch('3'), ch('1')},
-       Next::RollYourOwn8},
+       Next::rollYourOwn(8)},
       // An extended key reads as 0, then as its scan code.
-      {"Alt+N", {kAltN}, Next::RollYourOwn2},
-      {"Alt+M", {kAltM}, Next::RollYourOwn4},
-      {"Alt+1 is not 1", {kAlt1, ch('4')}, Next::RollYourOwn10},
+      {"Alt+N", {kAltN}, Next::rollYourOwn(2)},
+      {"Alt+M", {kAltM}, Next::rollYourOwn(4)},
+      {"Alt+1 is not 1", {kAlt1, ch('4')}, Next::rollYourOwn(10)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,7 +121,7 @@ TEST_F(RollYourOwnMenuTest, ReadsAScanCodeHeldBackByAnEarlierWaitKey) {
   // screen's waitKey took the 0, and the scan code is still held back.
   host.press(kAltM);
   ASSERT_EQ(con.waitKey(), std::string(1, '\0'));
-  EXPECT_EQ(menu(), Next::RollYourOwn4);  // with no key left in the script
+  EXPECT_EQ(menu(), Next::rollYourOwn(4));  // with no key left in the script
 
   host.press(kUp).type("5");
   ASSERT_EQ(con.waitKey(), std::string(1, '\0'));
@@ -145,14 +141,14 @@ TEST_F(RollYourOwnMenuTest, FromTheMainMenuInLightGreen) {
 // when the menu asks for a key, and chooses the 2-character box at once.
 TEST_F(RollYourOwnMenuTest, ScanCodeLeftByTheAsciiTour) {
   host.press(kAltN).type("mE");
-  EXPECT_EQ(run(Next::AsciiTour), Next::RollYourOwn2);
+  EXPECT_EQ(run(Next::AsciiTour), Next::rollYourOwn(2));
   EXPECT_NE(row(8).find("FOR  2  C H A R A C T E R S"), std::string::npos);
   EXPECT_EQ(row(12).substr(19, 16), "1ST CHRARACTER  ");
 }
 
 TEST_F(RollYourOwnMenuTest, FromTheRedoMenuInYellow) {
   host.type("65\r66\r").type("2\r4\r");  // a box, then redo, roll your own
-  EXPECT_EQ(run(Next::RollYourOwn2), Next::RollYourOwnMenu);
+  EXPECT_EQ(run(Next::rollYourOwn(2)), Next::RollYourOwnMenu);
   EXPECT_EQ(cells(3), times(80, "╫"));
   EXPECT_EQ(fg(3, 1), 14);
   EXPECT_EQ(fg(7, 33), 14);

@@ -87,7 +87,7 @@ TEST_F(GalleryTest, EachLetterInEitherCaseGoesToItsDesign) {
   const char* upper = "ABCDEFGHIJKL";
   const char* lower = "abcdefghijkl";
   for (int i = 0; i < 12; ++i) {
-    const Next design = static_cast<Next>(static_cast<int>(Next::SpecialA) + i);
+    const Next design = Next::special(static_cast<char>('A' + i));
     for (const char* keys : {upper, lower}) {
       const std::string key(1, keys[i]);
       host.type(key);
@@ -132,7 +132,7 @@ TEST_F(GalleryTest, OtherKeysShowTheWrongKeyMessage) {
     Console c(h);
     c.setColor(10, 0);
     h.press(k.key).type("E");
-    EXPECT_EQ(SpecialBoxGallery(c), Next::SpecialE) << k.name;
+    EXPECT_EQ(SpecialBoxGallery(c), Next::special('E')) << k.name;
     ASSERT_EQ(h.shots.size(), 3u) << k.name;  // gallery, message, gallery again
     const Frame& message = h.shots[1].frame;
     EXPECT_EQ(rowText(message, 23), messageRow) << k.name;
@@ -159,7 +159,7 @@ TEST_F(GalleryTest, AfterManyWrongKeysTheScreenIsAsOnFirstEntry) {
 // as the choice, with no second message.
 TEST_F(GalleryTest, KeyPressedDuringThePauseIsTheNextChoice) {
   host.type("x").type("g", When::After, 5);
-  EXPECT_EQ(gallery(), Next::SpecialG);
+  EXPECT_EQ(gallery(), Next::special('G'));
   EXPECT_EQ(host.now(), 5);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), kGallery[r - 1]) << "row " << r;
   EXPECT_EQ(fg(23, 30), 10);
@@ -169,7 +169,7 @@ TEST_F(GalleryTest, KeyPressedDuringThePauseIsTheNextChoice) {
 // full two seconds before the key is read.
 TEST_F(GalleryTest, TwoKeysTypedQuicklyDoNotShortenThePause) {
   host.type("7", When::At, 0).type("h", When::At, 0);
-  EXPECT_EQ(gallery(), Next::SpecialH);
+  EXPECT_EQ(gallery(), Next::special('H'));
   EXPECT_EQ(host.now(), 36);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), kGallery[r - 1]) << "row " << r;
 }
@@ -203,7 +203,7 @@ TEST_F(GalleryTest, LooksTheSameFromTheRedoMenuAndTheMainMenu) {
 // The whole road back: design A, redo, special boxes again.
 TEST_F(GalleryTest, RedoChoice3AfterADesignOpensTheGallery) {
   host.type("2\r3\r");
-  EXPECT_EQ(run(Next::SpecialA), Next::SpecialBoxGallery);
+  EXPECT_EQ(run(Next::special('A')), Next::SpecialBoxGallery);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), kGallery[r - 1]) << "row " << r;
   EXPECT_EQ(bg(1, 5), 2);
   EXPECT_EQ(bg(22, 40), 0);

@@ -1,7 +1,7 @@
 // TESTBOX.BAS: the bytes of a save, replacement of the earlier file, and the
 // file errors a save meets on a real disk (full, read-only, missing, ...).
 
-#include "saving/CodeFile.h"
+#include "program/CodeFile.h"
 
 #include <fcntl.h>
 #include <grp.h>

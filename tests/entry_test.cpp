@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
+#include <string>
 
 namespace keltun {
 namespace {
@@ -16,15 +18,18 @@ struct NumberCase {
   double expect;
 };
 
+// Blanks after the & of a constant are ignored as they are between its
+// digits, and a constant with no digits is 0.
 TEST(Entry, IntegersRoundHalvesToEven) {
   const NumberCase cases[] = {
-      {"", 0},      {"  ", 0},         {"65.5", 66},       {"64.5", 64},       {"12.5", 12},
-      {"13.5", 14}, {"-2.5", -2},      {"+7", 7},          {"1 2", 12},        {" 219 ", 219},
-      {"\t5", 5},   {"\n5", 5},        {"1E2", 100},       {"1d2", 100},       {"2.5e1", 25},
-      {"1E", 1},    {"&HFF", 255},     {"&hff", 255},      {"&HFFFF", -1},     {"&O17", 15},
-      {"&17", 15},  {"&H7FFF", 32767}, {"32767", 32767},   {"-32768", -32768}, {"5%", 5},
-      {"5&", 5},    {"5!", 5},         {"5#", 5},          {".5", 0},          {"1.5e0", 2},
-      {"- 5", -5},  {"1 . 5", 2},      {"32767.4", 32767},
+      {"", 0},       {"  ", 0},         {"65.5", 66},       {"64.5", 64},       {"12.5", 12},
+      {"13.5", 14},  {"-2.5", -2},      {"+7", 7},          {"1 2", 12},        {" 219 ", 219},
+      {"\t5", 5},    {"\n5", 5},        {"1E2", 100},       {"1d2", 100},       {"2.5e1", 25},
+      {"1E", 1},     {"&HFF", 255},     {"&hff", 255},      {"&O77777", 32767}, {"&O17", 15},
+      {"&17", 15},   {"&H7FFF", 32767}, {"32767", 32767},   {"-32768", -32768}, {"5%", 5},
+      {"5&", 5},     {"5!", 5},         {"5#", 5},          {".5", 0},          {"1.5e0", 2},
+      {"- 5", -5},   {"1 . 5", 2},      {"32767.4", 32767}, {"&H 1F", 31},      {"& H1F", 31},
+      {"& O17", 15}, {"& 17", 15},      {"&H", 0},          {"&", 0},           {"&H%", 0},
   };
   const std::array<ItemKind, 1> items{I::Integer};
   for (const auto& c : cases) {
@@ -35,9 +40,12 @@ TEST(Entry, IntegersRoundHalvesToEven) {
 }
 
 TEST(Entry, RealsAreSinglePrecision) {
-  const NumberCase cases[] = {{"65.5", 65.5}, {"-0.25", -0.25}, {"1e38", 1e38f},
-                              {"0.1", 0.1f},  {"", 0},          {"3.4028235e38", 3.4028235e38f},
-                              {"1e-50", 0},   {"255.5", 255.5}, {"&HFFFF", -1}};
+  const NumberCase cases[] = {{"65.5", 65.5},     {"-0.25", -0.25},  {"1e38", 1e38f},
+                              {"0.1", 0.1f},      {"", 0},           {"3.4028235e38", 3.4028235e38f},
+                              {"1e-50", 0},       {"255.5", 255.5},  {"&HFFFF", 65535},
+                              {"&H8000", 32768},  {"&H7FFF", 32767}, {"&O177777", 65535},
+                              {"&H10000", 65536}, {"12%", 12},       {"12!", 12},
+                              {"-7%", -7}};
   const std::array<ItemKind, 1> items{I::Real};
   for (const auto& c : cases) {
     auto r = parseEntry(c.entry, items);
@@ -66,6 +74,24 @@ TEST(Entry, Rejections) {
       {"1e39", {I::Real}, Rejection::Overflow},
       {"1e400", {I::Integer}, Rejection::Overflow},
       {"&H10000", {I::Integer}, Rejection::Overflow},
+      // A constant is the value of its digits, judged as any other value.
+      {"&HFFFF", {I::Integer}, Rejection::Overflow},
+      {"&H8000", {I::Integer}, Rejection::Overflow},
+      {"&O177777", {I::Integer}, Rejection::Overflow},
+      {"&HFFFF%", {I::Real}, Rejection::TypeMismatch},
+      // Just past the largest single, and far past it.
+      {"&H100000000000000000000000000000000", {I::Real}, Rejection::Overflow},
+      {"&HFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", {I::Real}, Rejection::Overflow},
+      // A type mark counts only directly after its number.
+      {"12 %", {I::Integer}, Rejection::RedoFromStart},
+      {"1.5 %", {I::Real}, Rejection::RedoFromStart},
+      {"1.5 %", {I::Integer}, Rejection::RedoFromStart},
+      {"12 #", {I::Integer}, Rejection::RedoFromStart},
+      {"&H1F !", {I::Real}, Rejection::RedoFromStart},
+      {"12 %, 3", {I::Integer, I::Integer}, Rejection::RedoFromStart},
+      {"1.5%", {I::Real}, Rejection::TypeMismatch},
+      {"1.5%", {I::Integer}, Rejection::TypeMismatch},
+      {"&O8", {I::Integer}, Rejection::RedoFromStart},
       {"12.5%", {I::Integer}, Rejection::TypeMismatch},
       {"40000%", {I::Real}, Rejection::TypeMismatch},
       {"1,2", {I::Text}, Rejection::RedoFromStart},
@@ -77,6 +103,34 @@ TEST(Entry, Rejections) {
     ASSERT_TRUE(std::holds_alternative<Rejection>(r)) << c.entry;
     EXPECT_EQ(std::get<Rejection>(r), c.why) << c.entry;
   }
+}
+
+// Digit runs far longer than an entry can hold (the parser takes any text)
+// still end in a plain answer rather than a runaway value.
+TEST(Entry, LongConstants) {
+  const std::string fs(1000, 'F'), zeros(1000, '0');
+  const std::array<ItemKind, 1> integer{I::Integer}, real{I::Real};
+  const struct {
+    std::string entry;
+    Rejection why;
+  } cases[] = {{"&H" + fs, Rejection::Overflow},
+               {"&O" + std::string(2000, '7'), Rejection::Overflow},
+               {"&H" + fs + "%", Rejection::TypeMismatch}};
+  for (const auto& c : cases) {
+    for (auto items : {integer, real}) {
+      auto r = parseEntry(c.entry, items);
+      ASSERT_TRUE(std::holds_alternative<Rejection>(r)) << c.entry.substr(0, 8);
+      EXPECT_EQ(std::get<Rejection>(r), c.why) << c.entry.substr(0, 8);
+    }
+  }
+  // Leading zeros never push the value towards overflow.
+  auto r = parseEntry("&H" + zeros + "41", integer);
+  ASSERT_TRUE(std::holds_alternative<std::vector<InputItem>>(r));
+  EXPECT_EQ(std::get<std::int16_t>(std::get<std::vector<InputItem>>(r)[0]), 65);
+  // The largest single, written out in hex, is still a real.
+  r = parseEntry("&HFFFFFF" + std::string(26, '0'), real);
+  ASSERT_TRUE(std::holds_alternative<std::vector<InputItem>>(r));
+  EXPECT_EQ(std::get<float>(std::get<std::vector<InputItem>>(r)[0]), FLT_MAX);
 }
 
 TEST(Entry, TwoIntegersSeparatedByAComma) {

@@ -22,11 +22,7 @@ class ErrorReportTest : public ::testing::Test {
   Console con{host};
 
   void SetUp() override { con.clearScreen(); }
-  std::string rowText(int r) {
-    std::string out;
-    for (int c = 1; c <= kCols; ++c) out += static_cast<char>(con.screen().frame().at(r, c).ch);
-    return out;
-  }
+  std::string rowText(int r) { return testing::rowBytes(con.screen().frame(), r); }
   // Something on the screen with the cursor after it on row 5.
   void before() {
     con.locate(5, 30);

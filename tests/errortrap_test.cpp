@@ -1,7 +1,7 @@
 // The error trap: which errors the program survives, and what a failed unit
 // of work leaves behind.
 
-#include "shell/ErrorTrap.h"
+#include "program/ErrorTrap.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "console/Console.h"
 #include "console/Error.h"
 #include "host/HeadlessHost.h"
-#include "saving/CodeFile.h"
+#include "program/CodeFile.h"
 #include "support/Harness.h"
 
 namespace keltun {
@@ -29,11 +29,7 @@ class ErrorTrapTest : public ::testing::Test {
 
   void SetUp() override { con.clearScreen(); }
   std::string saved() { return readFile(file.path()); }
-  std::string rowText(int r) {
-    std::string out;
-    for (int c = 1; c <= kCols; ++c) out += static_cast<char>(con.screen().frame().at(r, c).ch);
-    return out;
-  }
+  std::string rowText(int r) { return testing::rowBytes(con.screen().frame(), r); }
   void writeOld() { std::ofstream(file.path(), std::ios::binary) << "CLS\r\nOLD\r\n"; }
 };
 

@@ -25,7 +25,7 @@
 
 #include "console/Console.h"
 #include "host/HeadlessHost.h"
-#include "saving/CodeFile.h"
+#include "program/CodeFile.h"
 #include "shell/Shell.h"
 #include "support/Harness.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "saving/CodeFile.h"
+#include "program/CodeFile.h"
 #include "shell/Shell.h"
 #include "support/Harness.h"
 
@@ -128,13 +128,13 @@ const std::vector<Leg>& cycle() {
       {"1\r219\r3\r", {Next::FullScreenBox, Next::MainMenu}},
       // A located box, redone as a roll-your-own box, redone as a located box.
       {"C40\r219\r5,10\r12\r2\r", {Next::LocatedBox, Next::RedoMenu}},
-      {"4\r1", {Next::RollYourOwnMenu, Next::RollYourOwn2}},
+      {"4\r1", {Next::RollYourOwnMenu, Next::rollYourOwn(2)}},
       {"219\r178\r2\r", {Next::RedoMenu}},
       {"2\r40\r219\r5,10\r12\r3\r", {Next::LocatedBox, Next::MainMenu}},
       // The menus alone cost least; they make up most of the walk.
       // The gallery, a wrong key there, two designs, and out with Q.
-      {"D?A2\r", {Next::SpecialBoxGallery, Next::SpecialA, Next::RedoMenu}},
-      {"3\rl3\r", {Next::SpecialBoxGallery, Next::SpecialL, Next::MainMenu}},
+      {"D?A2\r", {Next::SpecialBoxGallery, Next::special('A'), Next::RedoMenu}},
+      {"3\rl3\r", {Next::SpecialBoxGallery, Next::special('L'), Next::MainMenu}},
       {"DQ", {Next::SpecialBoxGallery, Next::MainMenu}},
       {"E5E5E5E5E5E5E5E5E5E5", repeated({Next::RollYourOwnMenu, Next::MainMenu}, 10)},
   };
@@ -173,8 +173,7 @@ struct Figures {
     next = runScreen(next, con, file);
     const Next want = expected[static_cast<std::size_t>(i) % expected.size()];
     if (next != want) {
-      ADD_FAILURE() << "transfer " << i << " went to screen " << static_cast<int>(next) << ", not "
-                    << static_cast<int>(want);
+      ADD_FAILURE() << "transfer " << i << " went to screen " << next << ", not " << want;
       break;
     }
     f.transfers = i + 1;

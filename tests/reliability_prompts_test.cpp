@@ -39,7 +39,7 @@ const std::vector<Prompt>& prompts() {
       {"SaveMenu", Next::FullScreenBox, "219\r", Kind::Text, "3\r",
        "SELECT AN OPTION BY PRESSING ITS LETTER"},
       {"RedoMenu", Next::FullScreenBox, "219\r2\r", Kind::Text, "1\r", "SELECT ANY ASCII CHARACTER"},
-      {"RollYourOwn", Next::RollYourOwn2, "", Kind::Real, "219\r", "2ND CHRARACTER"},
+      {"RollYourOwn", Next::rollYourOwn(2), "", Kind::Real, "219\r", "2ND CHRARACTER"},
   };
   return all;
 }
@@ -199,7 +199,7 @@ TEST_F(UnusableEntry, CloseUpOfACodeBeyondTheCharactersSkipsOnlyTheCharacters) {
 
 TEST_F(UnusableEntry, RollYourOwnCodeBeyondTheCharactersShowsTheLabelOnly) {
   host.type("300\r65\r");
-  run(Next::RollYourOwn2);
+  run(Next::rollYourOwn(2));
   bool labelOnly = false;
   for (const auto& shot : host.shots) labelOnly |= cells(shot.frame, 16, 20, 22) == "BORDER SELECTION =    ";
   EXPECT_TRUE(labelOnly);

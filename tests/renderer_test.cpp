@@ -1,7 +1,7 @@
 // The renderer: the exact bytes of small diffs, and round trips through a
 // real terminal emulator (libvterm) for whole screens.
 
-#include "host/Renderer.h"
+#include "terminal/Renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "box_flow.h"
 #include "saving/Menus.h"
+#include "support/Panels.h"
 
 namespace keltun {
 namespace {
 
 using testing::Image;
 
-class RedoMenuTest : public testing::Flow {
+class RedoMenuTest : public testing::Harness {
  protected:
   // A screen of ▓ in light green, then the save menu answered with 2.
   void SetUp() override {
@@ -71,7 +71,7 @@ TEST_F(RedoMenuTest, ChoicesStartTheirBuilderAtOnce) {
 TEST_F(RedoMenuTest, WrongNumbersAreShownThenBlankedAndAskedAgain) {
   for (std::string_view entry : {"5", "0", "01", "a", "", "1 2"}) {
     SCOPED_TRACE(entry);
-    host.paused.clear();
+    host.clearPauses();
     host.type(entry).type("\r4\r");
 
     EXPECT_EQ(RedoMenu(con), Next::RollYourOwnMenu);
@@ -104,7 +104,7 @@ TEST_F(RedoMenuTest, EntryWithACommaIsRedoneBelow) {
   testing::expectColours(screen(), 21, 1, 21, 17, 0, 6);
 }
 
-class RedoFlowTest : public testing::Flow {};
+class RedoFlowTest : public testing::Harness {};
 
 TEST_F(RedoFlowTest, SaveChoiceTwoThenEachRedoChoice) {
   const struct {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "box_flow.h"
 #include "saving/Menus.h"
+#include "support/Panels.h"
 
 namespace keltun {
 namespace {
@@ -14,7 +14,7 @@ using When = HeadlessHost::When;
 
 constexpr std::string_view kOld = "OLD FILE\r\n";
 
-class SaveMenuTest : public testing::Flow {
+class SaveMenuTest : public testing::Harness {
  protected:
   // A screen full of ▓ in light green on black, as a builder leaves it.
   void SetUp() override {
@@ -62,7 +62,7 @@ TEST_F(SaveMenuTest, PanelOverTheBoxEchoesBlackOnBrown) {
 TEST_F(SaveMenuTest, ChoiceOneOpensTheFileAfterItsMessage) {
   for (std::string_view entry : {"1", "  1  "}) {
     SCOPED_TRACE(entry);
-    host.paused.clear();
+    host.clearPauses();
     const Ticks start = host.now();
     std::string duringPause;
     host.onPause = [&] { duringPause = saved(); };
@@ -121,7 +121,7 @@ TEST_F(SaveMenuTest, ChoiceThreeSaysSoAndLeavesTheFile) {
 TEST_F(SaveMenuTest, WrongNumbersAreShownThenBlankedAndAskedAgain) {
   for (std::string_view entry : {"01", "1.0", "one", "1 2", "", "4", "0", "\" 1\""}) {
     SCOPED_TRACE(entry);
-    host.paused.clear();
+    host.clearPauses();
     host.type(entry).type("\r3\r");
 
     EXPECT_EQ(SaveMenu(con, file), Next::MainMenu);

@@ -5,11 +5,11 @@
 //   rows 3-21   ██████                          ██████
 //   rows 22-23  ████████████████ ... ████████████████
 
-#include "browse/Browse.h"
+#include "BorderSuggestions.h"
 #include "builders/Builders.h"
 #include "console/Input.h"
+#include "program/ErrorTrap.h"
 #include "saving/Menus.h"
-#include "shell/ErrorTrap.h"
 
 namespace keltun {
 

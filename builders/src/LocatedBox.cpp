@@ -11,11 +11,11 @@
 
 #include <tuple>
 
-#include "browse/Browse.h"
+#include "BorderSuggestions.h"
 #include "builders/Builders.h"
 #include "console/Input.h"
+#include "program/ErrorTrap.h"
 #include "saving/Menus.h"
-#include "shell/ErrorTrap.h"
 
 namespace keltun {
 

@@ -7,8 +7,8 @@
 
 #include "builders/Builders.h"
 #include "console/Input.h"
+#include "program/ErrorTrap.h"
 #include "saving/Menus.h"
-#include "shell/ErrorTrap.h"
 
 namespace keltun {
 

@@ -36,8 +36,8 @@ constexpr std::string_view kHeading = "ROLL YOUR OWN BOX OPTIONS";
 constexpr std::string_view kRequest = "SELECT A NUMBER FROM 1 TO 5";
 constexpr std::string_view kChoices = "12345";
 
-constexpr std::array<Next, 5> kChosen{Next::RollYourOwn2, Next::RollYourOwn4, Next::RollYourOwn8,
-                                      Next::RollYourOwn10, Next::MainMenu};
+constexpr std::array<Next, 5> kChosen{Next::rollYourOwn(2), Next::rollYourOwn(4), Next::rollYourOwn(8),
+                                      Next::rollYourOwn(10), Next::MainMenu};
 
 }  // namespace
 

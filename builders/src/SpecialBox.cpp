@@ -4,8 +4,8 @@
 
 #include "SpecialDesigns.h"
 #include "builders/Builders.h"
+#include "program/ErrorTrap.h"
 #include "saving/Menus.h"
-#include "shell/ErrorTrap.h"
 
 namespace keltun {
 

@@ -82,7 +82,7 @@ Next SpecialBoxGallery(Console& con) {
     std::string key;
     while (key.empty()) key = con.pollKey();
     const int code = upperCode(key);
-    if (code >= 'A' && code <= 'L') return static_cast<Next>(static_cast<int>(Next::SpecialA) + code - 'A');
+    if (code >= 'A' && code <= 'L') return Next::special(static_cast<char>(code));
     if (code == 'Q') return Next::MainMenu;
 
     con.locate(23, 23);

@@ -3,7 +3,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "console/NumberText.h"
@@ -43,86 +42,96 @@ int hexValue(char c) {
 
 struct Number {
   double value = 0;
-  bool constant16 = false;  // an &H or &O constant, already 16-bit
+  std::size_t end = 0;  // just past the number's last character, for a type mark
 };
 
-// &H, &O or & constants: 16-bit, so &HFFFF is -1.
-std::optional<Number> readRadix(Reader& r) {
+// Past this the value is too large for any item, so more digits cannot
+// change the outcome; capping keeps a long run of digits finite.
+constexpr double kRadixCap = 0x1p200;
+
+// &H, &O or & constants have the value of their digits: &HFFFF is 65535 and
+// is judged like any other number. Blanks are ignored after the & as they
+// are between the digits, so "& H1F" reads as "&H 1F" does.
+Number readRadix(Reader& r) {
   r.next();  // &
+  std::size_t end = r.pos();
+  r.skipBlanks(false);
   int base = 8;
   if (r.peek() == 'H' || r.peek() == 'h') {
     base = 16;
     r.next();
+    end = r.pos();
   } else if (r.peek() == 'O' || r.peek() == 'o') {
     r.next();
+    end = r.pos();
   }
   double v = 0;
   for (;;) {
     r.skipBlanks(false);
     const int d = hexValue(r.peek());
     if (d < 0 || d >= base) break;
-    v = v * base + d;
+    if (v < kRadixCap) v = v * base + d;
     r.next();
+    end = r.pos();
   }
-  if (v > 0xFFFF) return std::nullopt;
-  return Number{v > 0x7FFF ? v - 0x10000 : v, true};
+  return Number{v, end};
 }
 
 // Sign, digits with one point, exponent; blanks between them are ignored.
-std::optional<Number> readDecimal(Reader& r) {
+Number readDecimal(Reader& r) {
   std::string text;
-  auto blanks = [&r] { r.skipBlanks(false); };
-  if (r.peek() == '+' || r.peek() == '-') {
-    text.push_back(r.peek());
+  std::size_t end = r.pos();
+  auto take = [&r, &end](std::string& to) {
+    to.push_back(r.peek());
     r.next();
-  }
+    end = r.pos();
+  };
+  auto blanks = [&r] { r.skipBlanks(false); };
+  if (r.peek() == '+' || r.peek() == '-') take(text);
   bool point = false;
   bool digits = false;
   for (;;) {
     blanks();
     const char c = r.peek();
     if (isDigit(c)) {
-      text.push_back(c);
       digits = true;
     } else if (c == '.' && !point) {
-      text.push_back(c);
       point = true;
     } else {
       break;
     }
-    r.next();
+    take(text);
   }
   const char e = r.peek();
   if (e == 'E' || e == 'e' || e == 'D' || e == 'd') {
     r.next();
+    end = r.pos();
     std::string exp = "e";
     blanks();
-    if (r.peek() == '+' || r.peek() == '-') {
-      exp.push_back(r.peek());
-      r.next();
-    }
+    if (r.peek() == '+' || r.peek() == '-') take(exp);
     bool expDigits = false;
     for (;;) {
       blanks();
       if (!isDigit(r.peek())) break;
-      exp.push_back(r.peek());
+      take(exp);
       expDigits = true;
-      r.next();
     }
     if (expDigits) text += exp;
   }
-  if (!digits) return Number{0, false};
-  return Number{std::strtod(text.c_str(), nullptr), false};
+  if (!digits) return Number{0, end};
+  return Number{std::strtod(text.c_str(), nullptr), end};
 }
 
 using ItemResult = std::variant<InputItem, Rejection>;
 
 ItemResult readNumber(Reader& r, ItemKind kind) {
   r.skipBlanks(true);
-  const std::optional<Number> n = r.peek() == '&' ? readRadix(r) : readDecimal(r);
-  if (!n || !std::isfinite(n->value)) return Rejection::Overflow;
-  const double v = n->value;
-  switch (r.peek()) {
+  const Number n = r.peek() == '&' ? readRadix(r) : readDecimal(r);
+  if (!std::isfinite(n.value)) return Rejection::Overflow;
+  const double v = n.value;
+  // A mark counts only directly after the number; after blanks it is an
+  // extra character and the entry is refused.
+  switch (r.pos() == n.end ? r.peek() : '\0') {
     case '%': {
       r.next();
       if (v != std::floor(v) || v < -32768 || v > 32767) return Rejection::TypeMismatch;

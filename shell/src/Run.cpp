@@ -5,25 +5,22 @@
 
 namespace keltun {
 
-Next runScreen(Next screen, Console& con, CodeFile& file) {
-  switch (screen) {
-    case Next::MainMenu: return MainMenu(con);
-    case Next::AsciiTour: return AsciiTour(con, file);
-    case Next::FullScreenBox: return FullScreenBox(con, file);
-    case Next::LocatedBox: return LocatedBox(con, file);
-    case Next::SpecialBoxGallery: return SpecialBoxGallery(con);
-    case Next::RollYourOwnMenu: return RollYourOwnMenu(con);
-    case Next::RollYourOwn2: return RollYourOwnBox(con, file, 2);
-    case Next::RollYourOwn4: return RollYourOwnBox(con, file, 4);
-    case Next::RollYourOwn8: return RollYourOwnBox(con, file, 8);
-    case Next::RollYourOwn10: return RollYourOwnBox(con, file, 10);
-    case Next::RedoMenu: return RedoMenu(con);
-    case Next::ExitScreen: return ExitScreen(con);
-    case Next::End: return Next::End;
-    default: break;
+Next runScreen(Next next, Console& con, CodeFile& file) {
+  // No default: a screen added to ScreenId but not here is a compile warning.
+  switch (next.screen) {
+    case ScreenId::MainMenu: return MainMenu(con);
+    case ScreenId::AsciiTour: return AsciiTour(con, file);
+    case ScreenId::FullScreenBox: return FullScreenBox(con, file);
+    case ScreenId::LocatedBox: return LocatedBox(con, file);
+    case ScreenId::SpecialBoxGallery: return SpecialBoxGallery(con);
+    case ScreenId::RollYourOwnMenu: return RollYourOwnMenu(con);
+    case ScreenId::RollYourOwnBox: return RollYourOwnBox(con, file, next.argument);
+    case ScreenId::SpecialBox: return SpecialBox(con, file, static_cast<char>(next.argument));
+    case ScreenId::RedoMenu: return RedoMenu(con);
+    case ScreenId::ExitScreen: return ExitScreen(con);
+    case ScreenId::End: return Next::End;
   }
-  const int design = static_cast<int>(screen) - static_cast<int>(Next::SpecialA);
-  return SpecialBox(con, file, static_cast<char>('A' + design));
+  return Next::End;  // not a ScreenId: a value no screen returns
 }
 
 int runProgram(Console& con, CodeFile& file) {

@@ -8,7 +8,7 @@
 #include "console/Console.h"
 #include "host/HeadlessHost.h"
 #include "host/cp437.h"
-#include "saving/CodeFile.h"
+#include "program/CodeFile.h"
 #include "shell/Shell.h"
 
 namespace keltun::shot {

@@ -1,17 +1,14 @@
 #pragma once
-// Character browsing: the two-page ASCII tour with its close-up, and the
-// border suggestions that the first two builders show.
+// Character browsing: the two-page ASCII tour with its close-up.
 
 #include "console/Console.h"
-#include "saving/CodeFile.h"
-#include "shell/ErrorTrap.h"
-#include "shell/Next.h"
+#include "program/CodeFile.h"
+#include "program/ErrorTrap.h"
+#include "program/Next.h"
 
 namespace keltun {
 
 Next AsciiTour(Console& con, CodeFile& file);
 void CharacterZoom(Console& con, ErrorTrap& trap);
-// Leaves the cursor at row 19, column 1.
-void BorderSuggestions(Console& con);
 
 }  // namespace keltun

@@ -3,8 +3,8 @@
 // writes the statements that redraw it.
 
 #include "console/Console.h"
-#include "saving/CodeFile.h"
-#include "shell/Next.h"
+#include "program/CodeFile.h"
+#include "program/Next.h"
 
 namespace keltun {
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "console/Console.h"
-#include "saving/CodeFile.h"
-#include "shell/Next.h"
+#include "program/CodeFile.h"
+#include "program/Next.h"
 
 namespace keltun {
 

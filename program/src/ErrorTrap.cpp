@@ -1,4 +1,4 @@
-#include "shell/ErrorTrap.h"
+#include "program/ErrorTrap.h"
 
 namespace keltun {
 

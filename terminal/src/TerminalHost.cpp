@@ -1,4 +1,4 @@
-#include "host/TerminalHost.h"
+#include "terminal/TerminalHost.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "TerminalSignals.h"
-#include "host/KeyDecoder.h"
-#include "host/Renderer.h"
+#include "terminal/KeyDecoder.h"
+#include "terminal/Renderer.h"
 
 namespace keltun {
 

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "console/Error.h"
-#include "saving/CodeFile.h"
+#include "program/CodeFile.h"
 
 namespace keltun {
 

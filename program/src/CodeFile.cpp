@@ -1,4 +1,4 @@
-#include "saving/CodeFile.h"
+#include "program/CodeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "host/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "host/Renderer.h"
+#include "terminal/Renderer.h"
 
 #include <algorithm>
 #include <array>

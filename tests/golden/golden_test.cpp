@@ -1,0 +1,221 @@
+// Golden screens: each key script in screens.keys runs headless through the
+// whole program, and the screen at its moment must match NAME.txt beside
+// this file; a script that saves must also leave exactly NAME.bas.
+//
+// KELTUN_UPDATE_GOLDEN=1 (or `make goldens`) writes the files afresh instead
+// of comparing; review the diff before committing it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Shots.h"
+#include "host/cp437.h"
+
+namespace keltun {
+namespace {
+
+namespace fs = std::filesystem;
+using shot::Shot;
+
+const fs::path kDir = KELTUN_GOLDEN_DIR;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<Shot> scripts() { return shot::parseShots(slurp(kDir / "screens.keys")); }
+
+bool updating() {
+  const char* v = std::getenv("KELTUN_UPDATE_GOLDEN");
+  return v && *v && std::string_view(v) != "0";
+}
+
+constexpr std::string_view kColourNames[16] = {"black",     "blue",          "green",       "cyan",
+                                               "red",       "magenta",       "brown",       "white",
+                                               "grey",      "light blue",    "light green", "light cyan",
+                                               "light red", "light magenta", "yellow",      "bright white"};
+constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string describe(std::uint8_t attr) {
+  std::ostringstream s;
+  const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  s << fg << " " << kColourNames[fg] << " on " << bg << " " << kColourNames[bg];
+  if (attr & 0x80) s << ", blinking";
+  return s.str();
+}
+
+// The screen as a reviewer reads it: the cursor and border, the 25 rows of
+// glyphs between bars (so trailing blanks show), the cells whose code the
+// glyphs cannot tell from a space, then one letter per cell for its colours,
+// with the letters' legend.
+std::string render(const Frame& f, const Shot& s, std::string_view keys) {
+  std::ostringstream out;
+  out << "# " << s.name << ": " << (s.pause ? "pause " + std::to_string(s.pause) : std::string("idle"))
+      << " after keys: " << keys << "\n";
+  out << "# cursor " << f.cursorRow << "," << f.cursorCol << (f.cursorVisible ? " shown " : " hidden ")
+      << (f.cursorShape == CursorShape::Underline ? "underline" : "half block") << ", border "
+      << int(f.border) << "\n";
+  for (int r = 1; r <= kRows; ++r) {
+    std::string row = "|";
+    for (int c = 1; c <= kCols; ++c) cp437::appendUtf8(row, f.at(r, c).ch);
+    out << row << "|\n";
+  }
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kCols; ++c) {
+      const int code = f.at(r, c).ch;
+      if (code == 0 || code == 255) out << "# code " << code << " at " << r << "," << c << "\n";
+    }
+  std::vector<std::uint8_t> seen;
+  std::string map;
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      const std::uint8_t a = f.at(r, c).attr;
+      auto it = std::find(seen.begin(), seen.end(), a);
+      if (it == seen.end()) {
+        if (seen.size() == kLetters.size()) throw std::runtime_error("more colours than letters");
+        seen.push_back(a);
+        it = seen.end() - 1;
+      }
+      map += kLetters[static_cast<std::size_t>(it - seen.begin())];
+    }
+    map += "\n";
+  }
+  out << "# colours:";
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    out << (i % 3 ? "   " : "\n#   ") << kLetters[i] << " " << describe(seen[i]);
+  out << "\n" << map;
+  return out.str();
+}
+
+// Both texts split into lines; each line that differs is shown as wanted
+// and got, with its line number in the file.
+std::string lineDiff(const std::string& want, const std::string& got) {
+  auto split = [](const std::string& t) {
+    std::vector<std::string> v;
+    std::istringstream in(t);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+  };
+  const auto a = split(want), b = split(got);
+  std::ostringstream out;
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const std::string* x = i < a.size() ? &a[i] : nullptr;
+    const std::string* y = i < b.size() ? &b[i] : nullptr;
+    if (x && y && *x == *y) continue;
+    out << "line " << i + 1 << ":\n  wanted " << (x ? *x : "(none)") << "\n     got " << (y ? *y : "(none)")
+        << "\n";
+  }
+  return out.str();
+}
+
+// TESTBOX.BAS as glyph lines, for a diff a reviewer can read.
+std::string basLines(const std::string& bytes) {
+  std::string out;
+  for (char ch : bytes) {
+    if (ch == '\r')
+      out += "<CR>";
+    else if (ch == '\n')
+      out += "<LF>\n";
+    else
+      cp437::appendUtf8(out, static_cast<unsigned char>(ch));
+  }
+  return out;
+}
+
+std::string keysOf(const Shot& s) {
+  // The script line's keys as written, for the file's heading.
+  const std::string text = slurp(kDir / "screens.keys");
+  std::istringstream in(text);
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n)
+    if (n == s.line) {
+      std::istringstream f(line);
+      std::string name, when, rest;
+      f >> name >> when;
+      if (when == "pause") f >> when;
+      std::getline(f, rest);
+      const auto start = rest.find_first_not_of(" \t");
+      return start == std::string::npos ? "(none)" : rest.substr(start);
+    }
+  return "";
+}
+
+struct Scratch {
+  fs::path path;
+  Scratch() {
+    std::string templ = (fs::temp_directory_path() / "keltun-golden-XXXXXX").string();
+    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+    path = templ;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+class Golden : public ::testing::TestWithParam<Shot> {};
+
+}  // namespace
+}  // namespace keltun
+
+namespace keltun::shot {
+// Failures name the script, not its bytes.
+void PrintTo(const Shot& s, std::ostream* os) { *os << s.name << " (line " << s.line << ")"; }
+}  // namespace keltun::shot
+
+namespace keltun {
+namespace {
+
+TEST_P(Golden, Screen) {
+  const Shot& s = GetParam();
+  Scratch scratch;
+  // A name starting "gone-dir-" runs where the working directory is gone.
+  const fs::path dir = s.name.starts_with("gone-dir-") ? scratch.path / "gone" : scratch.path;
+  const Frame frame = shot::takeShot(s, dir);
+  const std::string screen = render(frame, s, keysOf(s));
+  const fs::path bas = dir / "TESTBOX.BAS";
+  const bool saved = fs::exists(bas);
+  const std::string savedBytes = saved ? slurp(bas) : "";
+
+  const fs::path screenFile = kDir / (s.name + ".txt");
+  const fs::path basFile = kDir / (s.name + ".bas");
+  if (updating()) {
+    std::ofstream(screenFile, std::ios::binary) << screen;
+    if (saved)
+      std::ofstream(basFile, std::ios::binary) << savedBytes;
+    else
+      fs::remove(basFile);
+    return;
+  }
+  ASSERT_TRUE(fs::exists(screenFile)) << screenFile << " is missing: KELTUN_UPDATE_GOLDEN=1 records it";
+  const std::string want = slurp(screenFile);
+  EXPECT_TRUE(want == screen) << s.name << ": the screen differs from " << screenFile << "\n"
+                              << lineDiff(want, screen);
+  if (fs::exists(basFile)) {
+    ASSERT_TRUE(saved) << s.name << ": no TESTBOX.BAS was saved";
+    const std::string wantBas = slurp(basFile);
+    EXPECT_TRUE(wantBas == savedBytes) << s.name << ": TESTBOX.BAS differs from " << basFile << "\n"
+                                       << lineDiff(basLines(wantBas), basLines(savedBytes));
+  } else {
+    EXPECT_FALSE(saved) << s.name << ": a TESTBOX.BAS was saved that " << basFile << " does not hold";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Golden, ::testing::ValuesIn(scripts()), [](const auto& info) {
+  std::string n = info.param.name;
+  std::replace(n.begin(), n.end(), '-', '_');
+  return n;
+});
+
+}  // namespace
+}  // namespace keltun
