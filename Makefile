@@ -56,12 +56,13 @@ test: build
 test-builds: | deps
 	bash scripts/ci_builds.sh $(CI_BUILDS) $(JOBS)
 
-# The end-to-end tests drive the plain binary and do not run twice.
+# The end-to-end tests drive the plain binary and do not run twice, nor does
+# the package, which builds from the sources.
 test-sanitize: | deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTUN_WERROR=ON -DKELTUN_SANITIZE=ON -DKELTUN_BENCH=OFF
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && leaks=0; ASAN_OPTIONS=detect_leaks=1 tests/keltun_tests --gtest_filter=- >/dev/null 2>&1 && leaks=1; \
-	  echo "LeakSanitizer: $$leaks"; $(SAN_OPTIONS) ctest --output-on-failure -j $(JOBS) -E '^e2e[.]'
+	  echo "LeakSanitizer: $$leaks"; $(SAN_OPTIONS) ctest --output-on-failure -j $(JOBS) -E '^(e2e[.]|package$$)'
 
 # Only where clang's libFuzzer is installed; scripts/deps.sh installs it.
 test-fuzz: | deps
@@ -81,8 +82,9 @@ install: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target keltun keltun_manpage
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+# dpkg-buildpackage -us -uc -b on a copy of the sources, then lintian.
+package: | deps
+	bash scripts/package.sh $(BUILD) $(JOBS)
 
 # Records tests/golden/ afresh from today's program, for a change that is meant.
 goldens: build
