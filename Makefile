@@ -48,6 +48,7 @@ run: $(BUILD)/CMakeCache.txt
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-web
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-fuzz
 	@$(MAKE) --no-print-directory test-builds
@@ -78,6 +79,38 @@ test-fuzz: | deps
 	$(SAN_OPTIONS) ctest --output-on-failure -j $(JOBS) -R '^fuzz[.]'; \
 	for log in fuzz/logs/*.log; do echo "$$(basename $$log .log): $$(grep -h '^stat::number_of_executed_units' $$log)"; done
 
+# The browser edition: emscripten builds the libraries again in $(WEB_BUILD),
+# the native build converts the console font, and $(WEB_OUT) ends up with one
+# index.html that works from any static server or straight from disk.
+WEB_BUILD ?= build-web
+WEB_OUT ?= $(BUILD)/web
+PORT ?= 8000
+# Debian's emcc finds its JavaScript modules only here.
+EMENV = NODE_PATH=/usr/share/nodejs
+
+.PHONY: web serve test-web
+
+web: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target keltun-vgafont
+	@command -v emcmake >/dev/null || { echo "emscripten is not installed (scripts/deps.sh installs it)" >&2; exit 1; }
+	test -f $(WEB_BUILD)/CMakeCache.txt || $(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=MinSizeRel -DKELTUN_TESTS=OFF -DKELTUN_BENCH=OFF \
+	  -DKELTUN_VGAFONT=$(abspath $(BUILD))/tools/vgafont/keltun-vgafont -DKELTUN_WEB_OUT=$(abspath $(WEB_OUT))
+	$(EMENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve: web
+	@echo "KELTUN in the browser: http://127.0.0.1:$(PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_OUT)
+
+# Browser tests in Debian's Chromium, driven by playwright-core from npm.
+test-web: | deps
+	@if ! command -v emcmake >/dev/null || [ ! -x /usr/bin/chromium ] || ! command -v npm >/dev/null; then \
+	  echo "emscripten, chromium or npm is not installed: browser tests skipped (scripts/deps.sh installs them)"; \
+	  exit 0; fi; \
+	set -e; $(MAKE) --no-print-directory web; \
+	cd web; [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; \
+	KELTUN_WEB_PAGE=$(abspath $(WEB_OUT))/index.html node --test tests/*.test.mjs
+
 install: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target keltun keltun_manpage
 	cmake --install $(BUILD) --prefix $(PREFIX)
@@ -94,4 +127,4 @@ screenshots: build
 	./$(BUILD)/tools/screenshot/keltun-screenshot --out docs/screenshots tools/screenshot/shots.txt
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(CI_BUILDS)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(CI_BUILDS)

@@ -17,7 +17,11 @@ test_packages=(
   man-db groff-base build-essential dpkg-dev debhelper lintian libpng-dev zlib1g-dev console-data
   # the fuzzers and the clang build; g++ brings the sanitizer runtimes
   clang libclang-rt-14-dev
+  # the browser edition and its tests in Chromium
+  emscripten chromium nodejs
 )
+# npm comes with some builds of nodejs and as a package of its own in Debian's.
+command -v npm >/dev/null || test_packages+=(npm)
 
 dry_run=0
 if [ "${1:-}" = --dry-run ]; then

@@ -305,9 +305,9 @@ void expectShows(const Emulator& vt, const Frame& f, ColorMode mode) {
       const Cell want = f.at(r, c);
       const VTermScreenCell got = vt.cell(r, c);
       const char32_t glyph = want.ch == 0 || want.ch == 255 ? U' ' : cp437::kGlyph[want.ch];
-      const int fg = want.attr & 0x0F;
-      const int bg = (want.attr >> 4) & 0x07;
-      const bool blink = (want.attr & 0x80) != 0;
+      const int fg = want.foreground();
+      const int bg = want.background();
+      const bool blink = want.blinks();
       bool ok = vt.glyph(r, c) == glyph && (got.attrs.blink != 0) == blink && got.width == 1;
       if (mode == ColorMode::TrueColor) {
         ok = ok && VTERM_COLOR_IS_RGB(&got.fg) && VTERM_COLOR_IS_RGB(&got.bg) &&

@@ -200,8 +200,8 @@ TEST_F(ScreenTest, ColoursMakeTheAttribute) {
   s.setColor(0, 14);
   con.writeText("x");
   const Cell cell = s.frame().at(1, 1);
-  EXPECT_EQ(cell.attr & 0x0F, 0);
-  EXPECT_EQ((cell.attr >> 4) & 7, 6) << "background 14 shows brown";
+  EXPECT_EQ(cell.foreground(), 0);
+  EXPECT_EQ(cell.background(), 6) << "background 14 shows brown";
   s.setColor(16 + 10, 15);
   con.writeText("y");
   EXPECT_EQ(s.frame().at(1, 2).attr, 0x80 | (7 << 4) | 10);

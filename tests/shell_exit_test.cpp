@@ -38,14 +38,14 @@ TEST_F(ExitTest, NoticeIsFramedInSunsWithItsLinesInside) {
     EXPECT_EQ(f.at(r, 59).ch, 15) << r;
     for (int c : {21, 22, 58}) EXPECT_EQ(f.at(r, c).ch, ' ') << r << "," << c;
   }
-  EXPECT_EQ(f.at(2, 20).attr & 0x0F, 10);
-  EXPECT_EQ(f.at(12, 59).attr & 0x0F, 10);
+  EXPECT_EQ(f.at(2, 20).foreground(), 10);
+  EXPECT_EQ(f.at(12, 59).foreground(), 10);
   for (int r : {1, 23, 24, 25}) EXPECT_EQ(rowText(f, r), std::string(80, ' ')) << r;
 
   std::string thanks;
   for (int c = 23; c < 23 + 25; ++c) thanks.push_back(static_cast<char>(f.at(5, c).ch));
   EXPECT_EQ(thanks, "  Thanks for using KELTUN");
-  EXPECT_EQ(f.at(5, 25).attr & 0x0F, 15);
+  EXPECT_EQ(f.at(5, 25).foreground(), 15);
   // The name and address lines are indented by six spaces.
   for (int r = 10; r <= 13; ++r) {
     for (int c = 23; c <= 28; ++c) EXPECT_EQ(f.at(r, c).ch, ' ') << r << "," << c;
@@ -89,8 +89,8 @@ TEST_F(ExitTest, ProgramEndsWithTheClosingLineShown) {
   EXPECT_EQ(runProgram(), 0);
   const Frame& f = host.frame();
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(rowText(f, r), r == 10 ? kClosingRow : std::string(80, ' ')) << r;
-  for (int c = 1; c <= 80; c += 13) EXPECT_EQ((f.at(10, c).attr >> 4) & 0x07, 0) << c;
-  EXPECT_EQ(f.at(10, 15).attr & 0x0F, 7);
+  for (int c = 1; c <= 80; c += 13) EXPECT_EQ(f.at(10, c).background(), 0) << c;
+  EXPECT_EQ(f.at(10, 15).foreground(), 7);
   EXPECT_EQ(f.cursorRow, 11);
   EXPECT_EQ(f.cursorCol, 1);
   EXPECT_EQ(con.screen().row(), 11);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/Harness.h"
+#include "support/Look.h"
 
 namespace keltun {
 namespace {
@@ -18,59 +19,73 @@ using testing::rep;
 using testing::rowText;
 using When = HeadlessHost::When;
 
-// Rows 3-17 of the menu as drawn, before any key.
-const std::string kMenuRows[] = {
-    rep(21, " ") + "K E L T U N  M E N U  O P T I O N S" + rep(24, " "),
-    "╔════╗" + rep(68, " ") + "╔════╗",
-    "║    ╚" + rep(68, "═") + "╝    ║",
-    "║" + rep(78, " ") + "║",
-    "║" + rep(78, " ") + "║",
-    "║" + rep(13, " ") + "A }  ASCII TOUR" + rep(15, " ") + "D }  SPECIAL BOXES" + rep(17, " ") + "║",
-    "║" + rep(78, " ") + "║",
-    "║" + rep(13, " ") + "B }  FULL SCREEN BOXES" + rep(8, " ") + "E }  ROLL YOUR OWN BOX" + rep(13, " ") +
-        "║",
-    "║" + rep(78, " ") + "║",
-    "║" + rep(13, " ") + "C }  LOCATED BOXES" + rep(12, " ") + "F }  EXIT VORPA" + rep(20, " ") + "║",
-    "║" + rep(78, " ") + "║",
-    "║" + rep(78, " ") + "║",
-    "║" + rep(78, " ") + "║",
-    "║    ╔" + rep(68, "═") + "╗    ║",
-    "╚════╝" + rep(16, " ") + "SELECT AN OPTION BY PRESSING ITS LETTER" + rep(13, " ") + "╚════╝",
-};
-
 class MenuTest : public Harness {
  protected:
   // The menu until it has read a key that is an option.
   Next menu() { return MainMenu(con); }
 };
 
+// The options and the gaps tabTo writes are black, the title bright white;
+// everything around them stays red.
 TEST_F(MenuTest, FirstVisitIsDrawnOnAnAllRedScreen) {
   ASSERT_FALSE(runProgram().has_value());
-  for (int r = 3; r <= 17; ++r) EXPECT_EQ(row(r), kMenuRows[r - 3]) << "row " << r;
-  for (int r : {1, 2, 18, 25}) EXPECT_EQ(row(r), std::string(80, ' ')) << r;
-
-  for (int r : {1, 2, 6, 18, 25})
-    for (int c = 1; c <= 80; ++c) ASSERT_EQ(bg(r, c), 4) << r << "," << c;
-  EXPECT_EQ(fg(4, 1), 7);
-  EXPECT_EQ(bg(4, 1), 4);
-  EXPECT_EQ(fg(16, 40), 7);
-
-  // Row 3: bright white on black up to the title's end, then red.
-  for (int c = 1; c <= 56; ++c) {
-    EXPECT_EQ(bg(3, c), 0) << c;
-    EXPECT_EQ(fg(3, c), 15) << c;
-  }
-  for (int c = 57; c <= 80; ++c) EXPECT_EQ(bg(3, c), 4) << c;
-
-  // Options and the gaps tabTo writes are black; around them stays red.
-  EXPECT_EQ(bg(8, 14), 4);
-  for (int c = 15; c <= 62; ++c) EXPECT_EQ(bg(8, c), 0) << c;
-  EXPECT_EQ(fg(8, 15), 7);
-  EXPECT_EQ(bg(8, 63), 4);
-  EXPECT_EQ(bg(12, 60), 4);
-  for (int c = 23; c <= 61; ++c) EXPECT_EQ(fg(17, c), 15) << c;
-  EXPECT_EQ(bg(17, 22), 4);
-  EXPECT_EQ(bg(17, 62), 4);
+  EXPECT_LOOK(testing::look(R"(
+|                                                                                |
+|                                                                                |
+|                     K E L T U N  M E N U  O P T I O N S                        |
+|╔════╗                                                                    ╔════╗|
+|║    ╚════════════════════════════════════════════════════════════════════╝    ║|
+|║                                                                              ║|
+|║                                                                              ║|
+|║             A }  ASCII TOUR               D }  SPECIAL BOXES                 ║|
+|║                                                                              ║|
+|║             B }  FULL SCREEN BOXES        E }  ROLL YOUR OWN BOX             ║|
+|║                                                                              ║|
+|║             C }  LOCATED BOXES            F }  EXIT VORPA                    ║|
+|║                                                                              ║|
+|║                                                                              ║|
+|║                                                                              ║|
+|║    ╔════════════════════════════════════════════════════════════════════╗    ║|
+|╚════╝                SELECT AN OPTION BY PRESSING ITS LETTER             ╚════╝|
+|                                                                                |
+|                                                                                |
+|                                                                                |
+|                                                                                |
+|                                                                                |
+|                                                                                |
+|                                                                                |
+|                                                                                |
+)"),
+              testing::rowsLook(screen()));
+  const std::vector<testing::Ink> inks = {{'r', 7, 4}, {'W', 15, 0}, {'w', 7, 0}};
+  EXPECT_LOOK(testing::look(R"(
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+)"),
+              testing::coloursLook(screen(), inks));
   EXPECT_EQ(con.screen().row(), 18);
   EXPECT_EQ(con.screen().column(), 1);
 }
@@ -116,8 +131,8 @@ TEST_F(MenuTest, OtherKeysShowTheWrongKeyMessageForTwoSeconds) {
     ASSERT_EQ(h.shots.size(), 3u) << k.name;  // menu, message, prompt again
     const Frame& message = h.shots[1].frame;
     EXPECT_EQ(rowText(message, 17), wrongRow) << k.name;
-    EXPECT_EQ(message.at(17, 23).attr & 0x0F, 15) << k.name;
-    EXPECT_EQ(message.at(17, 60).attr & 0x0F, 10) << k.name;  // the blanking spaces
+    EXPECT_EQ(message.at(17, 23).foreground(), 15) << k.name;
+    EXPECT_EQ(message.at(17, 60).foreground(), 10) << k.name;  // the blanking spaces
     EXPECT_EQ(h.shots[2].at, h.shots[1].at + 36) << k.name;
     // The prompt is back over the message when C is read.
     EXPECT_EQ(bytesAt(c.screen().frame(), 17, 23, 39), "SELECT AN OPTION BY PRESSING ITS LETTER") << k.name;
@@ -169,7 +184,7 @@ TEST_F(MenuTest, FrameColourAfterTheTour) {
     } catch (const HeadlessHost::ScriptEnded&) {
     }
     EXPECT_EQ(next, Next::MainMenu) << k.keys;
-    EXPECT_EQ(c.screen().frame().at(4, 1).attr & 0x0F, k.frame) << k.keys;
+    EXPECT_EQ(c.screen().frame().at(4, 1).foreground(), k.frame) << k.keys;
     EXPECT_EQ(bytesAt(c.screen().frame(), 4, 1, 6), cp("╔════╗")) << k.keys;
   }
 }

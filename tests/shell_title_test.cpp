@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/Harness.h"
+#include "support/Look.h"
 
 namespace keltun {
 namespace {
@@ -79,46 +80,68 @@ TEST_F(TitleTest, BlockLettersFillTheirColumnRanges) {
   }
 }
 
+// The verse black on green between crosses in light green; red reaches
+// exactly as far as each banner line and the address lines.
 TEST_F(TitleTest, ScreenTwoVerseCrossesAndBanner) {
   runToMenu();
   const Frame& f = shotAt(127);
-
-  for (int r = 3; r <= 7; ++r) {
-    EXPECT_EQ(bgOf(f, r, 20), 0) << r;
-    EXPECT_EQ(bgOf(f, r, 62), 0) << r;
-    for (int c = 21; c <= 61; ++c) {
-      ASSERT_EQ(bgOf(f, r, c), 2) << r << "," << c;
-      ASSERT_EQ(fgOf(f, r, c), 0) << r << "," << c;
-    }
-  }
-  EXPECT_EQ(bytesAt(f, 4, 21, 41), "     For God so loved the world that He  ");
-  EXPECT_EQ(bytesAt(f, 5, 21, 41), " gave His only Son . . .                 ");
-  EXPECT_EQ(bytesAt(f, 6, 21, 41), "                        John 3:16        ");
-
-  std::string crosses;
-  for (int i = 0; i < 24; ++i) crosses += cp("┼ ");
-  for (int r : {1, 9}) {
-    EXPECT_EQ(bytesAt(f, r, 17, 50), " " + crosses + " ") << r;
-    EXPECT_EQ(fgOf(f, r, 18), 10) << r;
-    EXPECT_EQ(bgOf(f, r, 18), 0) << r;
-  }
-
-  // Red reaches exactly as far as each banner line.
-  struct {
-    int row, redTo;
-  } banner[] = {{14, 74}, {15, 71}, {16, 80}, {17, 71}, {18, 71}, {19, 80}};
-  for (auto b : banner) {
-    for (int c = 1; c <= 80; ++c) EXPECT_EQ(bgOf(f, b.row, c), c <= b.redTo ? 4 : 0) << b.row << "," << c;
-    EXPECT_EQ(fgOf(f, b.row, 1), 14) << b.row;
-  }
-  EXPECT_EQ(bytesAt(f, 16, 33, 3), "AND");
-  EXPECT_EQ(bytesAt(f, 16, 73, 8), "SOFTWARE");
-  for (int r = 20; r <= 22; ++r) {
-    EXPECT_EQ(bytesAt(f, r, 1, 28), std::string(28, ' ')) << r;
-    EXPECT_NE(f.at(r, 29).ch, ' ') << r;
-    EXPECT_EQ(bgOf(f, r, 29), 4) << r;
-  }
-  EXPECT_EQ(bgOf(f, 23, 1), 0);
+  EXPECT_LOOK(testing::look(R"(
+|                 ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼                |
+|                                                                                |
+|                                                                                |
+|                         For God so loved the world that He                     |
+|                     gave His only Son . . .                                    |
+|                                            John 3:16                           |
+|                                                                                |
+|                                                                                |
+|                 ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼ ┼                |
+|                                                                                |
+|                                                                                |
+|                                                                                |
+|                                                                                |
+|{}{}{}    {}  {}      {}  {}{}{}{}  {}{}{}  {}      {}  {}    {}  {}{}{}{}      |
+|{}    {}  {}  {}{}    {}  {}        {}      {}      {}  {}{}  {}     {}         |
+|{}{}{}    {}  {}  {}  {}  {}{}  AND {}{}    {}      {}  {} {} {}     {} SOFTWARE|
+|{}        {}  {}    {}{}  {}        {}      {}      {}  {}  {}{}     {}         |
+|{}        {}  {}      {}  {}{}{}{}  {}      {}{}{}  {}  {}    {}     {}         |
+|                                                                                |
+|                            PINE AND FLINT SOFTWARE                             |
+|                            12 IMAGINARY LANE                                   |
+|                            NOWHERE FALLS  XX 00000                             |
+|                                                                                |
+|                                                                                |
+|                                                                                |
+)"),
+              testing::rowsLook(f));
+  const std::vector<testing::Ink> inks = {{'w', 15, 0}, {'g', 10, 0}, {'v', 0, 2}, {'r', 14, 4}};
+  EXPECT_LOOK(testing::look(R"(
+wwwwwwwwwwwwwwwwwggggggggggggggggggggggggggggggggggggggggggggggggwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwggggggggggggggggggggggggggggggggggggggggggggggggwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrwwwwww
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrwwwwwwwww
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrwwwwwwwww
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrwwwwwwwww
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+)"),
+              testing::coloursLook(f, inks));
 }
 
 // The lettered name is dots of "{}" only; the two plain words sit in gaps

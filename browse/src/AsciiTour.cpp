@@ -27,7 +27,7 @@ constexpr std::string_view kNextScreen = "PRESS ANY KEY FOR NEXT SCREEN    ";
 constexpr std::string_view kSecondTitle = "M or m for VORPA menu; Z or z for Zoom feature ";
 
 void drawGrid(Console& con, const Page& p) {
-  con.setColor(0, 15);
+  con.setColor(Color::Black, Color::BrightWhite);
   for (int r = 0; r < p.gridRows; ++r) {
     for (int k = 1; k <= 16; ++k) {
       const int code = p.firstCode + 16 * r + k - 1;
@@ -37,7 +37,7 @@ void drawGrid(Console& con, const Page& p) {
       con.formatUsing(p.charFormat, charOf(code), p.endCharLine);
     }
   }
-  con.setColor(15, 0);
+  con.setColor(Color::BrightWhite, Color::Black);
 }
 
 }  // namespace

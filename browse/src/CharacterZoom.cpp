@@ -64,9 +64,9 @@ void CharacterZoom(Console& con, ErrorTrap& trap) {
   });
 
   con.locate(10, 25);
-  con.setColor(14, 0, 0);
+  con.setColor(Color::Yellow, Color::Black, Color::Black);
   con.writeLine(kReminder);
-  con.setColor(10, 0, 0);
+  con.setColor(Color::LightGreen, Color::Black, Color::Black);
 }
 
 }  // namespace keltun

@@ -5,11 +5,9 @@
 //   rows 3-21   ██████                          ██████
 //   rows 22-23  ████████████████ ... ████████████████
 
-#include "BorderSuggestions.h"
+#include "BuilderFlow.h"
 #include "builders/Builders.h"
 #include "console/Input.h"
-#include "program/ErrorTrap.h"
-#include "saving/Menus.h"
 
 namespace keltun {
 
@@ -18,37 +16,40 @@ namespace {
 constexpr std::string_view kPrompt = "SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX    ";
 static_assert(kPrompt.size() == 59);
 
-constexpr int kBand = 160;  // two full rows
-constexpr int kWall = 6, kInside = 68;
+constexpr int kWall = 6, kInside = kCols - 2 * kWall;
+constexpr int kBand = 2 * kCols;  // two full rows
 constexpr int kFirstSideRow = 3, kLastSideRow = 21;
 
 }  // namespace
 
 Next FullScreenBox(Console& con, CodeFile& file) {
-  ErrorTrap trap(file);
-  con.clearScreen();
-  BorderSuggestions(con);
   int c = 0;
-  trap.unit([&] { c = inputInteger(con, kPrompt, false); });
-
-  // The colours are the caller's: nothing here sets them.
-  con.clearScreen();
-  trap.unit([&] { con.print() << repeatChar(kBand, c) << lineEnd; });
-  for (int i = kFirstSideRow; i <= kLastSideRow; ++i)
-    trap.unit(
-        [&] { con.print() << repeatChar(kWall, c) << spaces(kInside) << repeatChar(kWall, c) << lineEnd; });
-  trap.unit([&] { con.print() << repeatChar(kBand, c) << lineEnd; });
-
-  if (auto next = SaveMenu(con, file)) return *next;
-
-  // The saved lines carry the code as typed, not its low byte.
-  trap.unit([&] { file.writeLine(pieces("PRINT STRING$(160,", c, ")")); });
-  trap.unit([&] { file.writeLine("FOR I% = 3 TO 21"); });
-  trap.unit([&] { file.writeLine(pieces("PRINT STRING$(6,", c, "); SPACE$(68); STRING$(6,", c, ")")); });
-  trap.unit([&] { file.writeLine("NEXT"); });
-  trap.unit([&] { file.writeLine(pieces("PRINT STRING$(160,", c, ")")); });
-  trap.unit([&] { file.close(); });
-  return Next::MainMenu;
+  return runBuilder(
+      con, file,
+      {.suggestions = true,
+       .ask = [&](ErrorTrap& trap) { trap.unit([&] { c = inputInteger(con, kPrompt, false); }); },
+       .draw =
+           [&](ErrorTrap& trap) {
+             trap.unit([&] { con.print() << repeatChar(kBand, c) << lineEnd; });
+             for (int i = kFirstSideRow; i <= kLastSideRow; ++i)
+               trap.unit([&] {
+                 con.print() << repeatChar(kWall, c) << spaces(kInside) << repeatChar(kWall, c) << lineEnd;
+               });
+             trap.unit([&] { con.print() << repeatChar(kBand, c) << lineEnd; });
+           },
+       // The saved lines carry the code as typed, not its low byte.
+       .saved =
+           [&] {
+             const auto n = [](int v) { return std::to_string(v); };
+             return std::vector<std::string>{
+                 pieces("PRINT STRING$(", n(kBand), ",", c, ")"),
+                 "FOR I% = " + n(kFirstSideRow) + " TO " + n(kLastSideRow),
+                 pieces("PRINT STRING$(", n(kWall), ",", c, "); SPACE$(", n(kInside), "); STRING$(", n(kWall),
+                        ",", c, ")"),
+                 "NEXT",
+                 pieces("PRINT STRING$(", n(kBand), ",", c, ")"),
+             };
+           }});
 }
 
 }  // namespace keltun

@@ -11,11 +11,9 @@
 
 #include <tuple>
 
-#include "BorderSuggestions.h"
+#include "BuilderFlow.h"
 #include "builders/Builders.h"
 #include "console/Input.h"
-#include "program/ErrorTrap.h"
-#include "saving/Menus.h"
 
 namespace keltun {
 
@@ -34,42 +32,44 @@ constexpr int kPauseSeconds = 7;
 }  // namespace
 
 Next LocatedBox(Console& con, CodeFile& file) {
-  ErrorTrap trap(file);
-  con.clearScreen();
-  BorderSuggestions(con);
-
   int w = 0, c = 0, t = 0, l = 0, b = 0;
-  trap.unit([&] { w = inputInteger(con, kWidthPrompt, true); });
-  trap.unit([&] { c = inputInteger(con, kBorderPrompt, true); });
-  trap.unit([&] { std::tie(t, l) = inputIntegerPair(con, kPlacePrompt, true); });
-  trap.unit([&] { b = inputInteger(con, kDepthPrompt, true); });
-
-  // The colours are the caller's: nothing here sets them.
-  con.clearScreen();
-  trap.unit([&] { con.locate(t, l, 0); });
-  trap.unit([&] { con.print() << repeatChar(w, c) << lineEnd; });
-  const int lastSideRow = b - 1;
-  for (int i = t + 1; i <= lastSideRow; ++i) {
-    trap.unit([&] { con.locate(i, l); });
-    trap.unit(
-        [&] { con.print() << repeatChar(kWall, c) << spaces(w - 6) << repeatChar(kWall, c) << lineEnd; });
-  }
-  trap.unit([&] { con.locate(b, l); });
-  trap.unit([&] { con.print() << repeatChar(w, c) << lineEnd; });
-  con.pause(kPauseSeconds);
-
-  if (auto next = SaveMenu(con, file)) return *next;
-
-  trap.unit([&] { file.writeLine(pieces("LOCATE", t, ",", l, ": PRINT STRING$(", w, ",", c, ")")); });
-  trap.unit([&] { file.writeLine(pieces("FOR I% = ", t, " + 1 TO", b, " - 1")); });
-  trap.unit([&] {
-    file.writeLine(
-        pieces("LOCATE I%,", l, ": PRINT STRING$(3,", c, "); SPACE$(", w - 6, "); STRING$(3,", c, ")"));
-  });
-  trap.unit([&] { file.writeLine("NEXT"); });
-  trap.unit([&] { file.writeLine(pieces("LOCATE", b, ", ", l, ": PRINT STRING$(", w, ", ", c, ")")); });
-  trap.unit([&] { file.close(); });
-  return Next::MainMenu;
+  return runBuilder(con, file,
+                    {.suggestions = true,
+                     .ask =
+                         [&](ErrorTrap& trap) {
+                           trap.unit([&] { w = inputInteger(con, kWidthPrompt, true); });
+                           trap.unit([&] { c = inputInteger(con, kBorderPrompt, true); });
+                           trap.unit([&] { std::tie(t, l) = inputIntegerPair(con, kPlacePrompt, true); });
+                           trap.unit([&] { b = inputInteger(con, kDepthPrompt, true); });
+                         },
+                     .draw =
+                         [&](ErrorTrap& trap) {
+                           trap.unit([&] { con.locate(t, l, 0); });
+                           trap.unit([&] { con.print() << repeatChar(w, c) << lineEnd; });
+                           const int lastSideRow = b - 1;
+                           for (int i = t + 1; i <= lastSideRow; ++i) {
+                             trap.unit([&] { con.locate(i, l); });
+                             trap.unit([&] {
+                               con.print() << repeatChar(kWall, c) << spaces(w - 2 * kWall)
+                                           << repeatChar(kWall, c) << lineEnd;
+                             });
+                           }
+                           trap.unit([&] { con.locate(b, l); });
+                           trap.unit([&] { con.print() << repeatChar(w, c) << lineEnd; });
+                         },
+                     .pauseAfterDrawing = kPauseSeconds,
+                     .saved =
+                         [&] {
+                           const std::string wall = std::to_string(kWall);
+                           return std::vector<std::string>{
+                               pieces("LOCATE", t, ",", l, ": PRINT STRING$(", w, ",", c, ")"),
+                               pieces("FOR I% = ", t, " + 1 TO", b, " - 1"),
+                               pieces("LOCATE I%,", l, ": PRINT STRING$(", wall, ",", c, "); SPACE$(",
+                                      w - 2 * kWall, "); STRING$(", wall, ",", c, ")"),
+                               "NEXT",
+                               pieces("LOCATE", b, ", ", l, ": PRINT STRING$(", w, ", ", c, ")"),
+                           };
+                         }});
 }
 
 }  // namespace keltun

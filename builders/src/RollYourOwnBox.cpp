@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "BuilderFlow.h"
 #include "builders/Builders.h"
 #include "console/Input.h"
-#include "program/ErrorTrap.h"
-#include "saving/Menus.h"
 
 namespace keltun {
 
@@ -121,69 +120,69 @@ Next RollYourOwnBox(Console& con, CodeFile& file, int size) {
   const Member* found = memberFor(size);
   if (!found) return Next::MainMenu;
   const Member& m = *found;
-  ErrorTrap trap(file);
-
-  con.clearScreen();
-  con.locate(m.titleRow, 10);
-  con.setColor(0, 14);
-  con.writeLine(m.title);
-  con.setColor(7, 0);
 
   // Kept as typed, for the saved file; rounded to a code only where a
   // character is made, so a code outside 0-255 fails each unit that uses it
   // and one beyond the integer range ends the program with Overflow.
   std::array<float, 10> typed{};
-  for (int i = 0; i < m.size; ++i) {
-    con.locate(m.prompts[i].row, 20);
-    typed[i] = inputReal(con, m.prompts[i].text, false);
-  }
-  const auto character = [&](int i) { return charOf(toInteger(typed[i])); };
-
-  con.locate(m.selectionRow, 20);
-  trap.unit([&] {
-    Statement line = con.print();
-    line << m.selectionLabel;
-    for (int i = 0; i < m.size; ++i) line << character(i);
-    line << lineEnd;
-  });
-  con.pause(m.pauseBeforeDrawing);
-
   std::string pattern;
-  trap.unit([&] {
-    std::string joined;
-    for (int i = 0; i < m.size; ++i) joined += character(i);
-    pattern = joined;
-  });
+  const auto ask = [&](ErrorTrap& trap) {
+    con.locate(m.titleRow, 10);
+    con.setColor(Color::Black, Color::Yellow);
+    con.writeLine(m.title);
+    con.setColor(Color::LightGrey, Color::Black);
 
-  con.clearScreen();
-  for (int k = 0; k < m.repeats; ++k) con.writeText(pattern);
-  // The top row left its wrap pending, so the first side row starts on row 2.
-  for (int k = 0; k < kSideRows; ++k) con.print() << pattern << spaces(m.sideBlanks) << pattern << lineEnd;
-  for (int k = 0; k < m.repeats; ++k) con.writeText(pattern);
+    for (int i = 0; i < m.size; ++i) {
+      con.locate(m.prompts[i].row, 20);
+      typed[i] = inputReal(con, m.prompts[i].text, false);
+    }
+    const auto character = [&](int i) { return charOf(toInteger(typed[i])); };
 
-  if (const auto elsewhere = SaveMenu(con, file)) return *elsewhere;
+    con.locate(m.selectionRow, 20);
+    trap.unit([&] {
+      Statement line = con.print();
+      line << m.selectionLabel;
+      for (int i = 0; i < m.size; ++i) line << character(i);
+      line << lineEnd;
+    });
+    con.pause(m.pauseBeforeDrawing);
 
-  std::string first = pieces("style$ = CHR$(", typed[0]);
-  for (int i = 1; i < m.size; ++i) first += pieces(") + CHR$(", typed[i]);
-  first += m.savedClose;
-  const std::string repeats = std::to_string(m.repeats);
-  const std::string blanks = std::to_string(m.sideBlanks);
-  const std::array<std::string, 10> lines{
-      first,
-      "FOR roller = 1 TO " + repeats,
-      "PRINT style$;",
-      "NEXT",
-      "FOR side = 1 TO " + std::to_string(kSideRows),
-      "PRINT style$; SPACE$(" + blanks + "); style$",
-      "NEXT",
-      "FOR low = 1 TO " + repeats,
-      "PRINT style$;",
-      "NEXT",
+    trap.unit([&] {
+      std::string joined;
+      for (int i = 0; i < m.size; ++i) joined += character(i);
+      pattern = joined;
+    });
   };
-  for (const std::string& line : lines) trap.unit([&] { file.writeLine(line); });
-  trap.unit([&] { file.close(); });
-  con.pause(m.pauseAfterSaving);
-  return Next::MainMenu;
+
+  const auto draw = [&](ErrorTrap&) {
+    for (int k = 0; k < m.repeats; ++k) con.writeText(pattern);
+    // The top row left its wrap pending, so the first side row starts on row 2.
+    for (int k = 0; k < kSideRows; ++k) con.print() << pattern << spaces(m.sideBlanks) << pattern << lineEnd;
+    for (int k = 0; k < m.repeats; ++k) con.writeText(pattern);
+  };
+
+  const auto saved = [&] {
+    std::string first = pieces("style$ = CHR$(", typed[0]);
+    for (int i = 1; i < m.size; ++i) first += pieces(") + CHR$(", typed[i]);
+    first += m.savedClose;
+    const std::string repeats = std::to_string(m.repeats);
+    const std::string blanks = std::to_string(m.sideBlanks);
+    return std::vector<std::string>{
+        first,
+        "FOR roller = 1 TO " + repeats,
+        "PRINT style$;",
+        "NEXT",
+        "FOR side = 1 TO " + std::to_string(kSideRows),
+        "PRINT style$; SPACE$(" + blanks + "); style$",
+        "NEXT",
+        "FOR low = 1 TO " + repeats,
+        "PRINT style$;",
+        "NEXT",
+    };
+  };
+
+  return runBuilder(con, file,
+                    {.ask = ask, .draw = draw, .saved = saved, .pauseAfterSaving = m.pauseAfterSaving});
 }
 
 }  // namespace keltun

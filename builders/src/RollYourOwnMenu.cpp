@@ -65,11 +65,11 @@ Next RollYourOwnMenu(Console& con) {
   con.print() << repeatChar(80, kFrameChar) << lineEnd;
 
   con.locate(5, 29);
-  con.setColor(15, 0);
+  con.setColor(Color::BrightWhite, Color::Black);
   con.writeLine(kHeading);
   con.locate(19, 27);
   con.writeLine(kRequest);
-  con.setColor(10, 0);
+  con.setColor(Color::LightGreen, Color::Black);
 
   // An extended key reads as the character 0 (never found), then as its
   // scan code: Alt+N (49) is "1" and Alt+M (50) is "2".

@@ -68,14 +68,14 @@ Next SpecialBoxGallery(Console& con) {
     // Every pass redraws the whole panel, which also wipes a wrong-key message.
     for (std::size_t i = 0; i < kPanel.size(); ++i) {
       con.locate(static_cast<int>(i) + 3, 5);
-      con.setColor(0, 10);
+      con.setColor(Color::Black, Color::LightGreen);
       con.writeLine(panelLine(kPanel[i]));
     }
     con.locate(1, 5);
     con.writeLine(spaces(kPanelWidth));
     con.locate(2, 5);
     con.writeLine(kTitle);
-    con.setColor(10, 0);
+    con.setColor(Color::LightGreen, Color::Black);
     con.locate(23, 10);
     con.writeLine(kPrompt);
 
@@ -88,9 +88,9 @@ Next SpecialBoxGallery(Console& con) {
     con.locate(23, 23);
     con.writeLine(spaces(55));
     con.locate(23, 23);
-    con.setColor(15, 0);
+    con.setColor(Color::BrightWhite, Color::Black);
     con.writeLine(kWrongKey);
-    con.setColor(7, 0);
+    con.setColor(Color::LightGrey, Color::Black);
     con.pause(2);
   }
 }

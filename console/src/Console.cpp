@@ -5,14 +5,14 @@
 
 namespace keltun {
 
-std::string repeatChar(int n, int c) {
+Run repeatChar(int n, int c) {
   if (n < 0) throw BasicError(err::IllegalFunctionCall);
-  return std::string(static_cast<std::size_t>(n), static_cast<char>(c & 0xFF));
+  return Run(static_cast<std::size_t>(n), static_cast<std::uint8_t>(c & 0xFF));
 }
 
-std::string spaces(int n) {
+Run spaces(int n) {
   if (n < 0) throw BasicError(err::IllegalFunctionCall);
-  return std::string(static_cast<std::size_t>(n), ' ');
+  return Run(static_cast<std::size_t>(n), ' ');
 }
 
 std::string charOf(int c) {
@@ -22,6 +22,11 @@ std::string charOf(int c) {
 
 Statement& Statement::operator<<(std::string_view text) {
   screen_.writeItem(text);
+  return *this;
+}
+
+Statement& Statement::operator<<(const Run& run) {
+  screen_.writeItem(run.code(), run.size());
   return *this;
 }
 
@@ -48,7 +53,9 @@ Statement& Statement::operator<<(SkipSpaces s) {
 void Statement::operator<<(LineEnd) { screen_.lineBreak(); }
 
 Console::Console(Host& host) : host_(host), keyboard_(host, [this] { flush(); }) {
-  screen_.onBell = [this] { bell(); };
+  screen_.onBell = [this](std::uint64_t count) {
+    for (; count > 0 && rung_ < kMaxRingsPerFrame; --count, ++rung_) host_.bell();
+  };
 }
 
 void Console::bell() {
@@ -57,9 +64,11 @@ void Console::bell() {
 }
 
 void Console::flush() {
-  if (screen_.version() == shown_) return;
-  shown_ = screen_.version();
-  host_.present(screen_.frame());
+  if (screen_.version() != shown_) {
+    shown_ = screen_.version();
+    host_.present(screen_.frame());
+  }
+  rung_ = 0;
 }
 
 }  // namespace keltun

@@ -8,11 +8,11 @@ namespace keltun {
 
 namespace {
 void fail() { throw BasicError(err::IllegalFunctionCall); }
+
+constexpr int kRegionRows = 24;
 }  // namespace
 
-std::uint8_t Screen::attribute() const {
-  return static_cast<std::uint8_t>((fg_ & 0x0F) | ((bg_ & 0x07) << 4) | (fg_ >= 16 ? 0x80 : 0));
-}
+std::uint8_t Screen::attribute() const { return Cell::attribute(fg_, bg_); }
 
 void Screen::syncCursor() {
   frame_.cursorRow = row_;
@@ -57,10 +57,25 @@ void Screen::setColor(int fg, int bg, std::optional<int> border) {
   ++version_;
 }
 
-void Screen::scroll() {
+void Screen::scroll() { scrollBy(1); }
+
+void Screen::scrollBy(std::uint64_t lines) {
+  const int n = static_cast<int>(std::min<std::uint64_t>(lines, kRegionRows));
+  if (n == 0) return;
   auto rowStart = [this](int r) { return frame_.cells.begin() + static_cast<std::ptrdiff_t>(r - 1) * kCols; };
-  std::copy(rowStart(2), rowStart(25), rowStart(1));
-  std::fill(rowStart(24), rowStart(25), Cell{' ', attribute()});
+  std::copy(rowStart(1 + n), rowStart(25), rowStart(1));
+  std::fill(rowStart(25 - n), rowStart(25), Cell{' ', attribute()});
+}
+
+void Screen::lineBreaks(std::uint64_t n) {
+  if (n == 0) return;
+  col_ = 1;
+  pendingWrap_ = false;
+  if (row_ == 25) row_ = kRegionRows;
+  const std::uint64_t down = std::min<std::uint64_t>(n, static_cast<std::uint64_t>(kRegionRows - row_));
+  row_ += static_cast<int>(down);
+  scrollBy(n - down);
+  syncCursor();
 }
 
 void Screen::lineBreak() {
@@ -77,7 +92,7 @@ void Screen::lineBreak() {
 void Screen::put(std::uint8_t c) {
   switch (c) {
     case 7:
-      if (onBell) onBell();
+      if (onBell) onBell(1);
       return;
     case 9: do { put(' ');
       } while ((column() - 1) % 8 != 0);
@@ -138,15 +153,91 @@ void Screen::put(std::uint8_t c) {
   syncCursor();
 }
 
-void Screen::writeItem(std::string_view bytes) {
+void Screen::putRun(std::uint8_t c, std::uint64_t count) {
+  if (count == 0) return;
+  switch (c) {
+    case 7:
+      if (onBell) onBell(count);
+      return;
+    case 9:
+      // Each tab ends on a tab stop (81 included), so every one after the
+      // first writes eight spaces.
+      putGlyphs(' ', static_cast<std::uint64_t>(8 - (column() - 1) % 8) + 8 * (count - 1));
+      return;
+    case 10:
+    case 13: lineBreaks(count); return;
+    case 11:
+    case 12: put(c); return;  // a second one changes nothing
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+      // The cursor stops at an edge within a screen's worth of steps, and a
+      // step that changes nothing is the last that does anything.
+      for (; count > 0; --count) {
+        const int row = row_, col = col_;
+        const bool pending = pendingWrap_;
+        put(c);
+        if (row == row_ && col == col_ && pending == pendingWrap_) break;
+      }
+      return;
+    default: putGlyphs(c, count); return;
+  }
+}
+
+void Screen::putGlyphs(std::uint8_t c, std::uint64_t count) {
+  const Cell glyph{c, attribute()};
+  while (count > 0) {
+    if (pendingWrap_ && count >= kCols) {
+      // Whole rows, each a line break and then 80 glyphs: the rows they
+      // fill are the last ones above the cursor once the breaks are done.
+      const std::uint64_t rows = count / kCols;
+      lineBreaks(rows);
+      const int first = rows >= static_cast<std::uint64_t>(row_) ? 1 : row_ - static_cast<int>(rows) + 1;
+      std::fill(&cell(first, 1), &cell(row_, 1) + kCols, glyph);
+      col_ = kCols;
+      pendingWrap_ = true;
+      count -= rows * kCols;
+      continue;
+    }
+    if (pendingWrap_) lineBreak();
+    const auto n =
+        static_cast<int>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(kCols + 1 - col_)));
+    std::fill_n(&cell(row_, col_), n, glyph);
+    count -= static_cast<std::uint64_t>(n);
+    if (col_ + n > kCols) {
+      col_ = kCols;
+      pendingWrap_ = true;
+    } else {
+      col_ += n;
+    }
+  }
+  syncCursor();
+}
+
+void Screen::fitItem(std::size_t length) {
   const std::size_t free = pendingWrap_ ? 0 : static_cast<std::size_t>(81 - col_);
-  const bool fits = bytes.size() <= free && bytes.size() < 256;
+  const bool fits = length <= free && length < 256;
   if (!fits && column() != 1) lineBreak();
+}
+
+void Screen::writeItem(std::string_view bytes) {
+  fitItem(bytes.size());
   writeRaw(bytes);
 }
 
+void Screen::writeItem(std::uint8_t c, std::size_t count) {
+  fitItem(count);
+  putRun(c, count);
+}
+
 void Screen::writeRaw(std::string_view bytes) {
-  for (char c : bytes) put(static_cast<std::uint8_t>(c));
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t end = i + 1;
+    while (end < bytes.size() && bytes[end] == bytes[i]) ++end;
+    putRun(static_cast<std::uint8_t>(bytes[i]), end - i);
+    i = end;
+  }
 }
 
 void Screen::tabTo(int n) {
@@ -157,12 +248,10 @@ void Screen::tabTo(int n) {
     lineBreak();
     count = target;
   }
-  for (int i = 0; i < count; ++i) put(' ');
+  putRun(' ', static_cast<std::uint64_t>(std::max(count, 0)));
 }
 
-void Screen::skipSpaces(int n) {
-  for (int i = 0; i < std::max(n, 0) % kCols; ++i) put(' ');
-}
+void Screen::skipSpaces(int n) { putRun(' ', static_cast<std::uint64_t>(std::max(n, 0) % kCols)); }
 
 void Screen::showEditCursor(bool on, CursorShape shape) {
   frame_.cursorVisible = on || programCursor_;

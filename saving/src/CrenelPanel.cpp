@@ -8,9 +8,9 @@ void drawCrenelPanel(Console& con, CrenelPanel lines, int firstRow) {
   int row = firstRow;
   for (std::string_view line : lines) {
     con.locate(++row, crenel::kColumn);
-    con.setColor(0, 14, 0);
+    con.setColor(Color::Black, Color::Yellow, Color::Black);
     con.writeLine(line);
-    con.setColor(14, 0);
+    con.setColor(Color::Yellow, Color::Black);
   }
 }
 
@@ -23,24 +23,24 @@ constexpr int kBlankCol = 28, kBlankWidth = 23;
 
 std::string pickANumber(Console& con, int promptRow) {
   con.locate(promptRow, kPromptCol);
-  con.setColor(0, 14, 0);
+  con.setColor(Color::Black, Color::Yellow, Color::Black);
   std::string choice = inputText(con, kPrompt, false);
-  con.setColor(14, 0);
+  con.setColor(Color::Yellow, Color::Black);
   return choice;
 }
 
 void wrongNumber(Console& con, int promptRow) {
   con.locate(promptRow + 1, kBlankCol);
-  con.setColor(0, 14);
+  con.setColor(Color::Black, Color::Yellow);
   con.writeLine(kWrong);
-  con.setColor(14, 0);
+  con.setColor(Color::Yellow, Color::Black);
   con.pause(2);
   con.locate(promptRow, kBlankCol);
-  con.setColor(0, 14);
+  con.setColor(Color::Black, Color::Yellow);
   con.writeLine(spaces(kBlankWidth));
   con.locate(promptRow + 1, kBlankCol);
   con.writeLine(spaces(kBlankWidth));
-  con.setColor(14, 0);
+  con.setColor(Color::Yellow, Color::Black);
 }
 
 }  // namespace keltun

@@ -35,9 +35,9 @@ constexpr int kPromptRow = 12;
 
 void message(Console& con, int col, std::string_view text) {
   con.locate(kPromptRow + 1, col);
-  con.setColor(0, 14);
+  con.setColor(Color::Black, Color::Yellow);
   con.writeLine(text);
-  con.setColor(14, 0);
+  con.setColor(Color::Yellow, Color::Black);
 }
 
 }  // namespace

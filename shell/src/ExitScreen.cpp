@@ -46,9 +46,9 @@ Next ExitScreen(Console& con) {
   con.writeLine(repeatChar(40, kSun));
   for (int k = 1; k <= 15; ++k) {
     con.locate(k + 4, 23);
-    con.setColor(15, 0);
+    con.setColor(Color::BrightWhite, Color::Black);
     con.writeLine(kNotice[k - 1]);
-    con.setColor(7, 0);
+    con.setColor(Color::LightGrey, Color::Black);
   }
   con.pause(15);
 

@@ -65,20 +65,20 @@ Next MainMenu(Console& con) {
   // 22.5 rounds to the even 22, so the title sits one column left of centre.
   const int titleColumn = toInteger(static_cast<float>(80 - static_cast<int>(kTitle.size())) / 2);
   con.locate(3, 1);
-  con.setColor(15, 0);
+  con.setColor(Color::BrightWhite, Color::Black);
   con.print() << TabTo{titleColumn} << kTitle;
-  con.setColor(7, 0);
+  con.setColor(Color::LightGrey, Color::Black);
   for (const OptionRow& o : kOptions) {
     con.locate(o.row, 15);
     con.print() << o.left << TabTo{45} << o.right << lineEnd;
   }
-  con.setColor(10, 0);
+  con.setColor(Color::LightGreen, Color::Black);
 
   for (;;) {
     con.locate(17, 23);
-    con.setColor(15, 0, 0);
+    con.setColor(Color::BrightWhite, Color::Black, Color::Black);
     con.writeLine(kPrompt);
-    con.setColor(10, 0);
+    con.setColor(Color::LightGreen, Color::Black);
 
     std::string key;
     while (key.empty()) key = con.pollKey();
@@ -88,9 +88,9 @@ Next MainMenu(Console& con) {
     con.locate(17, 23);
     con.writeLine(spaces(45));
     con.locate(17, 23);
-    con.setColor(15, 0);
+    con.setColor(Color::BrightWhite, Color::Black);
     con.writeLine(kWrongKey);
-    con.setColor(7, 0);
+    con.setColor(Color::LightGrey, Color::Black);
     con.pause(2);
   }
 }

@@ -23,18 +23,23 @@ Next runScreen(Next next, Console& con, CodeFile& file) {
   return Next::End;  // not a ScreenId: a value no screen returns
 }
 
-int runProgram(Console& con, CodeFile& file) {
+int runProgram(Console& con, CodeFile& file, RunEnd* how) {
+  RunEnd ignored{};
+  RunEnd& end = how ? *how : ignored;
   try {
     con.clearScreen();
     TitleSequence(con);
     Next next = Next::MainMenu;
     while (next != Next::End) next = runScreen(next, con, file);
     con.flush();
+    end = RunEnd::Closed;
     return 0;
   } catch (const ProgramExit& e) {
     con.flush();
+    end = RunEnd::Break;
     return e.status;
   } catch (const BasicError& e) {
+    end = RunEnd::Error;
     return reportError(con, e);
   }
 }

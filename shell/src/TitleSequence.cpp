@@ -73,18 +73,18 @@ void TitleSequence(Console& con) {
   con.clearScreen();
   for (int i = 1; i <= 23; ++i) {
     con.locate(i + 1, 1, 0);
-    con.setColor(0, 15);
+    con.setColor(Color::Black, Color::BrightWhite);
     con.writeLine(kLetters[i - 1]);
-    con.setColor(15, 0);
+    con.setColor(Color::BrightWhite, Color::Black);
   }
   con.pause(7);
 
   con.clearScreen();
   for (int j = 1; j <= 5; ++j) {
     con.locate(j + 2, 21);
-    con.setColor(0, 10);
+    con.setColor(Color::Black, Color::LightGreen);
     con.writeLine(kVerse[j - 1]);
-    con.setColor(10, 0);
+    con.setColor(Color::LightGreen, Color::Black);
   }
   for (int row : {1, 9}) {
     con.locate(row, 18);
@@ -92,9 +92,9 @@ void TitleSequence(Console& con) {
   }
   for (int m = 1; m <= 9; ++m) {
     con.locate(m + 13, 1);
-    con.setColor(14, 4, 0);
+    con.setColor(Color::Yellow, Color::Red, Color::Black);
     con.writeLine(kBanner[m - 1]);
-    con.setColor(7, 4, 0);
+    con.setColor(Color::LightGrey, Color::Red, Color::Black);
   }
   con.pause(10);
 }

@@ -148,12 +148,9 @@ void Renderer::appendColor(int cga, bool background) {
 
 void Renderer::setPen(std::uint8_t attr) {
   if (penKnown_ && attr == pen_) return;
-  const int fg = attr & 0x0F;
-  const int bg = (attr >> 4) & 0x07;
-  const bool blink = (attr & 0x80) != 0;
-  const int oldFg = pen_ & 0x0F;
-  const int oldBg = (pen_ >> 4) & 0x07;
-  const bool oldBlink = (pen_ & 0x80) != 0;
+  const Cell now{' ', attr}, was{' ', pen_};
+  const int fg = now.foreground(), bg = now.background(), oldFg = was.foreground(), oldBg = was.background();
+  const bool blink = now.blinks(), oldBlink = was.blinks();
 
   body_ += "\x1b[";
   bool first = true;

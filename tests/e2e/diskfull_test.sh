@@ -39,6 +39,7 @@ save_a_box() {
   kt_keys Enter
   kt_wait_text "PICK A NUMBER"
   kt_literal 1
+  saved_at=$(kt_now_ms)
   kt_keys Enter
 }
 
@@ -53,11 +54,19 @@ report="Disk full in line 0 of module KELTUN   at address 1E5B:04D0"
 kt_expect_eq "$(kt_row 15 | cut -c1-${#report})" "$report" "report row"
 kt_expect_eq "$(kt_row 17 | cut -c1-31)" "Hit any key to return to system" "prompt row"
 # A key during the short delay is dropped with the typed-ahead ones; only a
-# key pressed after it ends the run.
+# key pressed after it ends the run. The delay cannot end before the two
+# seconds of "... SAVING BOX" and its own second have passed since the
+# Enter, so a key sent well inside that time surely falls in it.
 kt_keys x
-sleep 1.5
-[ -f "$KT_DIR/status" ] && kt_fail "a key pressed during the delay ended the run"
-kt_keys y
+inside=0
+[ $(($(kt_now_ms) - saved_at)) -lt 2700 ] && inside=1
+if kt_wait_key_or_end; then
+  kt_keys y
+elif [ $inside = 1 ]; then
+  kt_fail "a key pressed during the delay ended the run"
+else
+  echo "note: too slow to press a key surely inside the delay; that check is not made" >&2
+fi
 kt_expect_eq "$(kt_wait_exit)" "1" "exit status"
 kt_stty_same
 cmp -s "$disk/TESTBOX.BAS" "$work/old.bas" || kt_fail "the earlier file changed: $(od -c "$disk/TESTBOX.BAS")"

@@ -28,7 +28,7 @@ kt_keys Enter
 kt_wait_text "Hit any key to return to system"
 kt_text | grep -qE '^Path not found in line 0 of module KELTUN   at address [0-9A-F]{4}:[0-9A-F]{4}' ||
   kt_fail "no Path not found report"
-sleep 1.5  # the short delay in which keys are dropped
+kt_wait_key  # past the short delay in which keys are dropped
 kt_keys y
 kt_expect_eq "$(kt_wait_exit)" "1" "exit status"
 kt_stty_same

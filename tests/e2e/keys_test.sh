@@ -29,8 +29,7 @@ kt_wait_text "$prompt"
 kt_keys 5 5
 kt_wait_text "${prompt}55"
 kt_keys Escape
-kt_wait_gone "${prompt}55"
-sleep 0.1
+kt_wait_gone "${prompt}55"  # the Esc was taken alone, so it cannot join the next key
 kt_keys 6 5 Enter
 kt_wait_text "A  A  A"
 

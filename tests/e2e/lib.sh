@@ -9,6 +9,8 @@
 #   kt_capture                     # the whole pane with colours (capture-pane -e -p)
 #   kt_cell 3 5 [N]                # N cells from row 3 col 5: "glyph fg bg blink" each
 #   kt_wait_exit                   # waits for the end, prints the exit status
+#   kt_wait_key                    # waits until a key would be taken, not dropped
+#   kt_now_ms                      # a clock for the tests' own time limits
 #   kt_stty_same                   # the tty settings after equal those before
 #
 # The pane runs a small wrapper that records `stty -g` of the pane's tty
@@ -148,6 +150,50 @@ kt_wait_exit() {
     sleep 0.05
   done
   kt_fail "the binary did not end within ${limit}s"
+}
+
+kt_now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# ppoll's number on this machine, for reading /proc/PID/syscall.
+kt_ppoll_nr() {
+  case $(uname -m) in
+    x86_64) echo 271 ;;
+    aarch64 | riscv64 | loongarch64) echo 73 ;;
+    i?86) echo 309 ;;
+    arm*) echo 336 ;;
+    *) echo "" ;;
+  esac
+}
+
+# kt_wait_key [SECONDS]: until the binary waits for a key with no deadline
+# (blocked in ppoll without a timeout), so the next key is taken and not
+# dropped by a timed delay, however slow the machine is. Fails when the
+# binary ends first. Where the kernel does not show a process's system call,
+# it falls back to waiting out a short delay.
+kt_wait_key() {
+  kt_wait_key_or_end "$@" || kt_fail "the binary ended while it should wait for a key"
+}
+
+# The same, but returns 1 when the binary ends first.
+kt_wait_key_or_end() {
+  local limit=${1:-20} nr pid call i
+  nr=$(kt_ppoll_nr)
+  for i in $(seq 1 $((limit * 20))); do
+    [ -f "$KT_DIR/status" ] && return 1
+    # Looked up each time: a wrapper may still be about to exec the binary.
+    pid=$(ps -o pid= --ppid "$KT_PANE_PID" | head -n1 | tr -d ' ')
+    if [ -n "$pid" ] && [ -n "$nr" ] && call=$(cat /proc/"$pid"/syscall 2>/dev/null); then
+      set -- $call
+      [ "$1" = "$nr" ] && [ "${4:-}" = 0x0 ] && return 0
+    elif [ -n "$pid" ] && [ -d /proc/"$pid" ]; then
+      echo "note: cannot see the binary's system call; waiting 1.5 s instead" >&2
+      sleep 1.5
+      [ -f "$KT_DIR/status" ] && return 1
+      return 0
+    fi
+    sleep 0.05
+  done
+  kt_fail "the binary never waited for a key"
 }
 
 # With KT_JOBS=1: until the wrapper has seen the binary stop.

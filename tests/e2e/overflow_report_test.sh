@@ -21,12 +21,9 @@ kt_wait_text "Hit any key to return to system"
 report=$(kt_text | grep -F "Overflow in line 0")
 [[ "$report" =~ ^Overflow\ in\ line\ 0\ of\ module\ KELTUN\ \ \ at\ address\ [0-9A-F]{4}:[0-9A-F]{4} ]] ||
   kt_fail "report line: $report"
-# Keys in the report's short delay are dropped; press until one is taken.
-for _ in $(seq 1 20); do
-  sleep 0.5
-  kt_keys q
-  [ -f "$KT_DIR/status" ] && break
-done
+# Keys in the report's short delay are dropped; press once it is over.
+kt_wait_key
+kt_keys q
 kt_expect_eq "$(kt_wait_exit)" "1" "exit status after the report"
 kt_stty_same
 echo PASS

@@ -19,6 +19,7 @@
 
 #include "Shots.h"
 #include "host/cp437.h"
+#include "support/Look.h"
 
 namespace keltun {
 namespace {
@@ -40,24 +41,9 @@ bool updating() {
   return v && *v && std::string_view(v) != "0";
 }
 
-constexpr std::string_view kColourNames[16] = {"black",     "blue",          "green",       "cyan",
-                                               "red",       "magenta",       "brown",       "white",
-                                               "grey",      "light blue",    "light green", "light cyan",
-                                               "light red", "light magenta", "yellow",      "bright white"};
-constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-std::string describe(std::uint8_t attr) {
-  std::ostringstream s;
-  const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-  s << fg << " " << kColourNames[fg] << " on " << bg << " " << kColourNames[bg];
-  if (attr & 0x80) s << ", blinking";
-  return s.str();
-}
-
 // The screen as a reviewer reads it: the cursor and border, the 25 rows of
-// glyphs between bars (so trailing blanks show), the cells whose code the
-// glyphs cannot tell from a space, then one letter per cell for its colours,
-// with the letters' legend.
+// glyphs between bars, the cells whose code the glyphs cannot tell from a
+// space, then one letter per cell for its colours, with the letters' legend.
 std::string render(const Frame& f, const Shot& s, std::string_view keys) {
   std::ostringstream out;
   out << "# " << s.name << ": " << (s.pause ? "pause " + std::to_string(s.pause) : std::string("idle"))
@@ -65,56 +51,17 @@ std::string render(const Frame& f, const Shot& s, std::string_view keys) {
   out << "# cursor " << f.cursorRow << "," << f.cursorCol << (f.cursorVisible ? " shown " : " hidden ")
       << (f.cursorShape == CursorShape::Underline ? "underline" : "half block") << ", border "
       << int(f.border) << "\n";
-  for (int r = 1; r <= kRows; ++r) {
-    std::string row = "|";
-    for (int c = 1; c <= kCols; ++c) cp437::appendUtf8(row, f.at(r, c).ch);
-    out << row << "|\n";
-  }
+  out << testing::rowsLook(f);
   for (int r = 1; r <= kRows; ++r)
     for (int c = 1; c <= kCols; ++c) {
       const int code = f.at(r, c).ch;
       if (code == 0 || code == 255) out << "# code " << code << " at " << r << "," << c << "\n";
     }
-  std::vector<std::uint8_t> seen;
-  std::string map;
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kCols; ++c) {
-      const std::uint8_t a = f.at(r, c).attr;
-      auto it = std::find(seen.begin(), seen.end(), a);
-      if (it == seen.end()) {
-        if (seen.size() == kLetters.size()) throw std::runtime_error("more colours than letters");
-        seen.push_back(a);
-        it = seen.end() - 1;
-      }
-      map += kLetters[static_cast<std::size_t>(it - seen.begin())];
-    }
-    map += "\n";
-  }
+  const std::vector<testing::Ink> inks = testing::inksOf(f);
   out << "# colours:";
-  for (std::size_t i = 0; i < seen.size(); ++i)
-    out << (i % 3 ? "   " : "\n#   ") << kLetters[i] << " " << describe(seen[i]);
-  out << "\n" << map;
-  return out.str();
-}
-
-// Both texts split into lines; each line that differs is shown as wanted
-// and got, with its line number in the file.
-std::string lineDiff(const std::string& want, const std::string& got) {
-  auto split = [](const std::string& t) {
-    std::vector<std::string> v;
-    std::istringstream in(t);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-  };
-  const auto a = split(want), b = split(got);
-  std::ostringstream out;
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-    const std::string* x = i < a.size() ? &a[i] : nullptr;
-    const std::string* y = i < b.size() ? &b[i] : nullptr;
-    if (x && y && *x == *y) continue;
-    out << "line " << i + 1 << ":\n  wanted " << (x ? *x : "(none)") << "\n     got " << (y ? *y : "(none)")
-        << "\n";
-  }
+  for (std::size_t i = 0; i < inks.size(); ++i)
+    out << (i % 3 ? "   " : "\n#   ") << testing::inkText(inks[i]);
+  out << "\n" << testing::coloursLook(f, inks);
   return out.str();
 }
 
@@ -200,12 +147,12 @@ TEST_P(Golden, Screen) {
   ASSERT_TRUE(fs::exists(screenFile)) << screenFile << " is missing: KELTUN_UPDATE_GOLDEN=1 records it";
   const std::string want = slurp(screenFile);
   EXPECT_TRUE(want == screen) << s.name << ": the screen differs from " << screenFile << "\n"
-                              << lineDiff(want, screen);
+                              << testing::lineDiff(want, screen);
   if (fs::exists(basFile)) {
     ASSERT_TRUE(saved) << s.name << ": no TESTBOX.BAS was saved";
     const std::string wantBas = slurp(basFile);
     EXPECT_TRUE(wantBas == savedBytes) << s.name << ": TESTBOX.BAS differs from " << basFile << "\n"
-                                       << lineDiff(basLines(wantBas), basLines(savedBytes));
+                                       << testing::lineDiff(basLines(wantBas), basLines(savedBytes));
   } else {
     EXPECT_FALSE(saved) << s.name << ": a TESTBOX.BAS was saved that " << basFile << " does not hold";
   }

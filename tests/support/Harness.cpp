@@ -91,8 +91,8 @@ std::string bytesAt(const Frame& f, int row, int col, int n) {
   return out;
 }
 
-int fgOf(const Frame& f, int r, int c) { return f.at(r, c).attr & 0x0F; }
-int bgOf(const Frame& f, int r, int c) { return (f.at(r, c).attr >> 4) & 0x07; }
+int fgOf(const Frame& f, int r, int c) { return f.at(r, c).foreground(); }
+int bgOf(const Frame& f, int r, int c) { return f.at(r, c).background(); }
 
 Image blankImage() {
   Image img;

@@ -47,8 +47,8 @@ Picture render(const Frame& frame, const Font& font, const std::array<int, 256>&
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kCols; ++c) {
       const Cell cell = frame.at(r, c);
-      const auto fg = static_cast<std::uint8_t>(cell.attr & 0x0F);
-      const auto bg = static_cast<std::uint8_t>((cell.attr >> 4) & 0x07);  // bit 7 blinks, shown steady
+      const auto fg = static_cast<std::uint8_t>(cell.foreground());
+      const auto bg = static_cast<std::uint8_t>(cell.background());  // bit 7 blinks, shown steady
       const int g = glyphs[cell.ch];
       // The hardware cursor covers the bottom two scan lines, or the bottom
       // half in insert mode, in the cell's own foreground colour.

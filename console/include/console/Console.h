@@ -21,9 +21,29 @@
 
 namespace keltun {
 
+// n copies of one character, as repeatChar and spaces make them. It is
+// written as a run, so a long one costs what the screen can show, not its
+// length; it becomes a std::string only where one is asked for.
+class Run {
+ public:
+  Run(std::size_t count, std::uint8_t code) : count_(count), code_(code) {}
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  std::uint8_t code() const { return code_; }
+  std::string text() const { return std::string(count_, static_cast<char>(code_)); }
+  operator std::string() const { return text(); }
+  friend bool operator==(const Run& r, std::string_view s) {
+    return s.size() == r.count_ && s.find_first_not_of(static_cast<char>(r.code_)) == std::string_view::npos;
+  }
+
+ private:
+  std::size_t count_;
+  std::uint8_t code_;
+};
+
 // String functions (they fail with code 5 on a bad argument).
-std::string repeatChar(int n, int c);  // n copies of c MOD 256
-std::string spaces(int n);
+Run repeatChar(int n, int c);  // n copies of c MOD 256
+Run spaces(int n);
 std::string charOf(int c);  // c must be 0-255
 
 struct TabTo {
@@ -43,6 +63,7 @@ class Statement {
   Statement& operator<<(std::string_view text);
   Statement& operator<<(const std::string& text) { return *this << std::string_view(text); }
   Statement& operator<<(const char* text) { return *this << std::string_view(text); }
+  Statement& operator<<(const Run& run);
   Statement& operator<<(int integer);  // written as its number text
   Statement& operator<<(float real);   // written as its number text
   Statement& operator<<(TabTo t);
@@ -75,11 +96,17 @@ class Console {
   void setColor(int fg, int bg, std::optional<int> border = std::nullopt) {
     screen_.setColor(fg, bg, border);
   }
+  void setColor(Color fg, Color bg) { setColor(static_cast<int>(fg), static_cast<int>(bg)); }
+  void setColor(Color fg, Color bg, Color border) {
+    setColor(static_cast<int>(fg), static_cast<int>(bg), static_cast<int>(border));
+  }
 
   Statement print() { return Statement(screen_); }
   // One-item statements.
   void writeText(std::string_view text) { print() << text; }
+  void writeText(const Run& run) { print() << run; }
   void writeLine(std::string_view text = {}) { print() << text << lineEnd; }
+  void writeLine(const Run& run) { print() << run << lineEnd; }
 
   // Writes `format` with the value in its one field, then a line break when
   // `endLine` is set.
@@ -93,11 +120,17 @@ class Console {
   // Sends the screen to the host if it changed since the last time.
   void flush();
 
+  // Written code 7s ring the host at most this often between two flushes
+  // (one per cell): a statement that writes millions of them must not cost
+  // millions of host writes.
+  static constexpr std::uint64_t kMaxRingsPerFrame = std::uint64_t{kRows} * kCols;
+
  private:
   Host& host_;
   Screen screen_;
   Keyboard keyboard_;
   std::uint64_t shown_ = ~std::uint64_t{0};
+  std::uint64_t rung_ = 0;  // for written code 7s since the last flush
 };
 
 }  // namespace keltun

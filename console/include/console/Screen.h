@@ -39,11 +39,16 @@ class Screen {
   void setColor(int fg, int bg, std::optional<int> border = std::nullopt);
 
   // The character step: control codes act, everything else is a glyph.
+  // Every write must leave the screen as a series of these would.
   void put(std::uint8_t c);
+  // `count` copies of c, as `count` puts would leave the screen, in time
+  // bounded by the screen's size rather than by count.
+  void putRun(std::uint8_t c, std::uint64_t count);
   void lineBreak();
   // One item of a write statement: the fit rule, then its characters.
   void writeItem(std::string_view bytes);
-  // Characters one by one, with no fit rule (prompts, formatted fields).
+  void writeItem(std::uint8_t c, std::size_t count);  // count copies of c
+  // Characters with no fit rule (prompts, formatted fields).
   void writeRaw(std::string_view bytes);
   void tabTo(int n);
   void skipSpaces(int n);
@@ -51,13 +56,18 @@ class Screen {
   // The cursor while the line editor waits; hidden again afterwards.
   void showEditCursor(bool on, CursorShape shape);
 
-  std::function<void()> onBell;
+  // Code 7 was written `count` times.
+  std::function<void(std::uint64_t count)> onBell;
   // Bumped on every change, so a host is only sent frames that differ.
   std::uint64_t version() const { return version_; }
 
  private:
   void syncCursor();
   void scroll();
+  void scrollBy(std::uint64_t lines);
+  void lineBreaks(std::uint64_t n);
+  void fitItem(std::size_t length);
+  void putGlyphs(std::uint8_t c, std::uint64_t count);
   Cell& cell(int r, int c) { return frame_.at(r, c); }
 
   Frame frame_{};

@@ -53,9 +53,9 @@ class HeadlessHost : public Host {
   std::string text() const;
   std::string row(int r) const;  // one row, 80 glyphs
   // Foreground and background of a cell as the display shows them.
-  int fg(int r, int c) const { return frame_.at(r, c).attr & 0x0F; }
-  int bg(int r, int c) const { return (frame_.at(r, c).attr >> 4) & 0x07; }
-  bool blink(int r, int c) const { return (frame_.at(r, c).attr & 0x80) != 0; }
+  int fg(int r, int c) const { return frame_.at(r, c).foreground(); }
+  int bg(int r, int c) const { return frame_.at(r, c).background(); }
+  bool blink(int r, int c) const { return frame_.at(r, c).blinks(); }
 
  private:
   struct Entry {

@@ -13,9 +13,39 @@ namespace keltun {
 inline constexpr int kRows = 25;
 inline constexpr int kCols = 80;
 
+// The sixteen colours by their numbers. As a background, 8-15 show as the
+// colour eight lower; a foreground of 16-31 blinks in the colour 16 lower.
+enum class Color : std::uint8_t {
+  Black,
+  Blue,
+  Green,
+  Cyan,
+  Red,
+  Magenta,
+  Brown,
+  LightGrey,
+  DarkGrey,
+  LightBlue,
+  LightGreen,
+  LightCyan,
+  LightRed,
+  LightMagenta,
+  Yellow,
+  BrightWhite,
+};
+
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 0x07;  // bits 0-3 fg, 4-6 bg, 7 blink
+
+  // The attribute byte for colour numbers as set: fg 0-31, bg 0-15.
+  static constexpr std::uint8_t attribute(int fg, int bg) {
+    return static_cast<std::uint8_t>((fg & 0x0F) | ((bg & 0x07) << 4) | (fg >= 16 ? 0x80 : 0));
+  }
+  constexpr int foreground() const { return attr & 0x0F; }
+  constexpr int background() const { return (attr >> 4) & 0x07; }
+  constexpr bool blinks() const { return (attr & 0x80) != 0; }
+
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 

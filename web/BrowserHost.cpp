@@ -1,0 +1,93 @@
+#include "BrowserHost.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+#include "host/cp437.h"
+
+namespace keltun {
+
+namespace {
+
+constexpr double kMsPerTenSeconds = 10'000;
+constexpr double kTicksPerTenSeconds = 182;
+
+// clang-format off
+EM_JS(void, keltun_present, (const void* cells, int row, int col, int visible, int shape, int border,
+                             const char* text, int textLength), {
+  Module.keltunPage.present(HEAPU8.subarray(cells, cells + 4000), row, col, visible, shape, border,
+                            UTF8ToString(text, textLength));
+});
+EM_JS(void, keltun_bell, (), { Module.keltunPage.bell(); });
+EM_JS(int, keltun_take_input, (char* buffer, int capacity), {
+  return Module.keltunPage.takeInput(HEAPU8.subarray(buffer, buffer + capacity));
+});
+// Resolves when input arrives or after `ms` (never when negative).
+EM_ASYNC_JS(void, keltun_wait, (double ms), { await Module.keltunPage.waitInput(ms); });
+EM_JS(void, keltun_output, (const char* text, int length), {
+  Module.keltunPage.output(UTF8ToString(text, length));
+});
+// clang-format on
+
+}  // namespace
+
+BrowserHost::BrowserHost() : start_(emscripten_get_now()) {}
+
+double BrowserHost::millis() const { return emscripten_get_now() - start_; }
+
+void BrowserHost::present(const Frame& frame) {
+  static_assert(sizeof(Cell) == 2 && sizeof(frame.cells) == 4000, "the page reads the cells as bytes");
+  text_.clear();
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) cp437::appendUtf8(text_, frame.at(r, c).ch);
+    if (r < kRows) text_ += '\n';
+  }
+  keltun_present(frame.cells.data(), frame.cursorRow, std::min(frame.cursorCol, kCols), frame.cursorVisible ? 1 : 0,
+                 frame.cursorShape == CursorShape::HalfBlock ? 1 : 0, frame.border, text_.data(),
+                 static_cast<int>(text_.size()));
+}
+
+void BrowserHost::bell() { keltun_bell(); }
+
+void BrowserHost::drainInput() {
+  char buffer[4096];
+  for (;;) {
+    const int n = keltun_take_input(buffer, sizeof buffer);
+    if (n <= 0) break;
+    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)),
+                  static_cast<KeyDecoder::Millis>(millis()));
+  }
+  decoder_.expire(static_cast<KeyDecoder::Millis>(millis()));
+}
+
+std::optional<KeyEvent> BrowserHost::takeKey() {
+  drainInput();
+  return decoder_.nextKey();
+}
+
+Ticks BrowserHost::now() { return static_cast<Ticks>(std::floor(millis() * kTicksPerTenSeconds / kMsPerTenSeconds)); }
+
+void BrowserHost::wait(std::optional<Ticks> deadline) {
+  // The first millisecond at which now() reaches the deadline.
+  const double until =
+      deadline ? std::ceil(static_cast<double>(*deadline) * kMsPerTenSeconds / kTicksPerTenSeconds) : -1;
+  for (;;) {
+    drainInput();
+    if (decoder_.hasKey()) return;
+    const double t = millis();
+    if (deadline && t >= until) return;
+    double timeout = deadline ? until - t : -1;
+    if (const auto held = decoder_.deadline()) {
+      const double heldMs = std::max(static_cast<double>(*held) - t, 0.0);
+      timeout = timeout < 0 ? heldMs : std::min(timeout, heldMs);
+    }
+    keltun_wait(timeout);
+  }
+}
+
+void BrowserHost::writeOutput(std::string_view text) {
+  keltun_output(text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace keltun
