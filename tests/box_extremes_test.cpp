@@ -50,25 +50,10 @@ struct Digest {
   }
 };
 
-class PauseHost : public HeadlessHost {
- public:
-  void wait(std::optional<Ticks> deadline) override {
-    if (deadline && deadline != last_) {
-      last_ = deadline;
-      screens.add(frame());
-    }
-    HeadlessHost::wait(deadline);
-  }
-  Digest screens;
-
- private:
-  std::optional<Ticks> last_;
-};
-
 // One builder run with its answers and a save: "<screens> <file> <bells>".
 std::string outcome(const std::string& keys, const std::function<void(Console&, CodeFile&)>& builder) {
   testing::TempDir dir;
-  PauseHost host;
+  testing::RecordingHost host;
   Console con(host);
   CodeFile file(dir.path());
   host.type(keys + "1\r");
@@ -77,11 +62,13 @@ std::string outcome(const std::string& keys, const std::function<void(Console&, 
   } catch (const HeadlessHost::ScriptEnded&) {
   }
   con.flush();
-  host.screens.add(con.screen().frame());
+  Digest screens;
+  for (const Frame& f : host.paused) screens.add(f);
+  screens.add(con.screen().frame());
   Digest saved;
   saved.add(testing::readFile(file.path()));
   std::ostringstream out;
-  out << std::hex << host.screens.h << ' ' << saved.h << std::dec << ' ' << host.bells();
+  out << std::hex << screens.h << ' ' << saved.h << std::dec << ' ' << host.bells();
   return out.str();
 }
 

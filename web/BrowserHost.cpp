@@ -86,6 +86,23 @@ void BrowserHost::wait(std::optional<Ticks> deadline) {
   }
 }
 
+// For the browser tests: what terminal bytes decode to, as kind and code
+// pairs written over the bytes, so a test can check the page's key table
+// against the PC codes end to end. Returns the number of pairs.
+extern "C" EMSCRIPTEN_KEEPALIVE int keltun_decode_keys(std::uint8_t* buffer, int length, int capacity) {
+  KeyDecoder decoder;
+  decoder.feed(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length)), 0);
+  decoder.expire(KeyDecoder::kEscTimeout);
+  int n = 0;
+  while (auto k = decoder.nextKey()) {
+    if (2 * n + 1 >= capacity) break;
+    buffer[2 * n] = static_cast<std::uint8_t>(k->kind);
+    buffer[2 * n + 1] = k->code;
+    ++n;
+  }
+  return n;
+}
+
 void BrowserHost::writeOutput(std::string_view text) {
   keltun_output(text.data(), static_cast<int>(text.size()));
 }

@@ -12,6 +12,7 @@
 
 #include "console/Entry.h"
 #include "console/Error.h"
+#include "host/Keys.h"
 
 namespace keltun {
 
@@ -21,15 +22,11 @@ constexpr std::size_t kMaxEntry = 255;
 
 bool isWordChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-// Scan codes of the extended keys with an editing action.
-namespace scan {
-constexpr std::uint8_t Home = 71, Left = 75, Right = 77, End = 79, Ins = 82, Del = 83;
-constexpr std::uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117;
-}  // namespace scan
-
 // Plain F1-F10, F11 and F12 do nothing; with Shift, Ctrl or Alt they ring
 // like the other unused combinations.
-bool isFunctionKey(std::uint8_t s) { return (s >= 59 && s <= 68) || s == 133 || s == 134; }
+bool isFunctionKey(std::uint8_t s) {
+  return (s >= scan::F1 && s <= scan::F10) || s == scan::F11 || s == scan::F12;
+}
 
 class LineEditor {
  public:
@@ -53,10 +50,8 @@ class LineEditor {
   // True when the entry is finished.
   bool onChar(std::uint8_t c) {
     switch (c) {
-      case 13:  // Enter
-        insert_ = false;
-        return true;
-      case 8:  // Backspace
+      case code::Enter: insert_ = false; return true;
+      case code::Backspace:
         if (pos_ > 0) {
           erase(pos_ - 1, 1);
           --pos_;
@@ -64,36 +59,34 @@ class LineEditor {
           erase(0, 1);
         }
         return false;
-      case 9: {  // Tab: to the next multiple of 8
+      case code::Tab: {  // to the next multiple of 8
         const std::size_t target = (pos_ / 8 + 1) * 8;
         while (pos_ < target)
           if (!typeChar(' ')) break;
         return false;
       }
-      case 10:  // Ctrl+J
-        insert_ = false;
-        return false;
-      case 2: return onExtended(scan::CtrlLeft);
-      case 6: return onExtended(scan::CtrlRight);
-      case 11: return onExtended(scan::Home);
-      case 14: return onExtended(scan::End);
-      case 5: return onExtended(scan::CtrlEnd);
-      case 18: return onExtended(scan::Ins);
-      case 21:
-      case 27:  // Esc
+      case code::LineFeed: insert_ = false; return false;
+      case code::ctrl('B'): return onExtended(scan::CtrlLeft);
+      case code::ctrl('F'): return onExtended(scan::CtrlRight);
+      case code::ctrl('K'): return onExtended(scan::Home);
+      case code::ctrl('N'): return onExtended(scan::End);
+      case code::ctrl('E'): return onExtended(scan::CtrlEnd);
+      case code::ctrl('R'): return onExtended(scan::Ins);
+      case code::ctrl('U'):
+      case code::Esc:
         insert_ = false;
         erase(0, text_.size());
         pos_ = 0;
         return false;
-      case 3:  // Ctrl+C
+      case code::Break:
         insert_ = false;
         breakOut();
         return true;
-      case 20:  // Ctrl+T: the function-key row, which the program never shows
+      case code::ctrl('T'):  // the function-key row, which the program never shows
         return false;
-      case 7:
-      case 12:
-      case 28:
+      case code::ctrl('G'):
+      case code::ctrl('L'):
+      case 28:  // 28 to 31: Ctrl+backslash, Ctrl+], Ctrl+6, Ctrl+-
       case 29:
       case 30:
       case 31: con_.bell(); return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/cp437.h"
+#include "host/utf8.h"
 
 namespace keltun {
 
@@ -23,17 +24,13 @@ HeadlessHost& HeadlessHost::type(std::string_view cp437, When when, Ticks t) {
   return *this;
 }
 
-HeadlessHost& HeadlessHost::typeUtf8(std::string_view utf8, When when, Ticks t) {
+HeadlessHost& HeadlessHost::typeUtf8(std::string_view text, When when, Ticks t) {
   std::string bytes;
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = 1; k < len && i + k < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    const int code = cp437::codeOf(cp);
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::Decoded d = utf8::decode(text.substr(i));
+    const int code = d.kind == utf8::Decoded::Kind::Ok ? cp437::codeOf(d.cp) : -1;
     bytes.push_back(static_cast<char>(code < 0 ? '?' : code));
-    i += len;
+    i += d.length;
   }
   return type(bytes, when, t);
 }

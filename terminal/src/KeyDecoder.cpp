@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "host/Keys.h"
 #include "host/cp437.h"
+#include "host/utf8.h"
 
 namespace keltun {
 
@@ -22,54 +24,8 @@ enum Mod : unsigned {
 };
 
 // clang-format off
-// Keys with PC codes that depend on Shift, Ctrl and Alt.
-enum class Key : std::uint8_t {
-  Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Tab, Enter, Backspace, Esc, Pause,
-  NoCode,  // a key the PC has no code for (modifiers, locks, F13+): a bare press
-};
-
 constexpr KeyEvent X(int scan) { return {KeyEvent::Kind::Extended, static_cast<std::uint8_t>(scan)}; }
 constexpr KeyEvent C(int code) { return {KeyEvent::Kind::Char, static_cast<std::uint8_t>(code)}; }
-constexpr KeyEvent kBare{KeyEvent::Kind::Bare, 0};
-
-// The PC codes, from the keyboard table. Where the PC gives Shift no code of
-// its own, the plain code stands.
-struct PcRow {
-  Key key;
-  KeyEvent plain, shift, ctrl, alt;
-};
-constexpr PcRow kPcKeys[] = {
-    {Key::Up, X(72), X(72), X(141), X(152)},
-    {Key::Down, X(80), X(80), X(145), X(160)},
-    {Key::Left, X(75), X(75), X(115), X(155)},
-    {Key::Right, X(77), X(77), X(116), X(157)},
-    {Key::Home, X(71), X(71), X(119), X(151)},
-    {Key::End, X(79), X(79), X(117), X(159)},
-    {Key::PgUp, X(73), X(73), X(132), X(153)},
-    {Key::PgDn, X(81), X(81), X(118), X(161)},
-    {Key::Ins, X(82), X(82), X(146), X(162)},
-    {Key::Del, X(83), X(83), X(147), X(163)},
-    {Key::F1, X(59), X(84), X(94), X(104)},
-    {Key::F2, X(60), X(85), X(95), X(105)},
-    {Key::F3, X(61), X(86), X(96), X(106)},
-    {Key::F4, X(62), X(87), X(97), X(107)},
-    {Key::F5, X(63), X(88), X(98), X(108)},
-    {Key::F6, X(64), X(89), X(99), X(109)},
-    {Key::F7, X(65), X(90), X(100), X(110)},
-    {Key::F8, X(66), X(91), X(101), X(111)},
-    {Key::F9, X(67), X(92), X(102), X(112)},
-    {Key::F10, X(68), X(93), X(103), X(113)},
-    {Key::F11, X(133), X(135), X(137), X(139)},
-    {Key::F12, X(134), X(136), X(138), X(140)},
-    {Key::Tab, C(9), X(15), X(148), X(165)},
-    {Key::Enter, C(13), C(13), C(10), X(28)},
-    {Key::Backspace, C(8), C(8), C(127), X(14)},
-    {Key::Esc, C(27), C(27), C(27), X(1)},
-    {Key::Pause, kBare, kBare, C(3), kBare},  // Ctrl+Pause is Ctrl+Break
-    {Key::NoCode, kBare, kBare, kBare, kBare},
-};
 
 // ESC [ <mods> letter and ESC O letter.
 struct LetterRow {
@@ -178,9 +134,9 @@ std::optional<KeyEvent> altKey(int c) {
     case '-': return X(130);
     case '=': return X(131);
     case 8:
-    case 127: return X(14);    // Alt+Backspace
-    case '\r': return X(28);   // Alt+Enter
-    case '\t': return X(165);  // Alt+Tab
+    case 127: return X(scan::AltBackspace);  // Alt+Backspace
+    case '\r': return X(scan::AltEnter);     // Alt+Enter
+    case '\t': return X(scan::AltTab);       // Alt+Tab
     default: return std::nullopt;
   }
 }
@@ -203,13 +159,12 @@ std::optional<KeyEvent> ctrlKey(int c) {
 }
 
 KeyEvent pcCode(Key key, unsigned mods) {
-  const PcRow* row =
-      std::find_if(std::begin(kPcKeys), std::end(kPcKeys), [key](const PcRow& r) { return r.key == key; });
+  const PcKey& row = pcKey(key);
   // Alt wins over Ctrl, as it does in the PC's keyboard handler.
-  if (mods & (kAlt | kMeta)) return row->alt;
-  if (mods & kCtrl) return row->ctrl;
-  if (mods & kShift) return row->shift;
-  return row->plain;
+  if (mods & (kAlt | kMeta)) return row.alt;
+  if (mods & kCtrl) return row.ctrl;
+  if (mods & kShift) return row.shift;
+  return row.plain;
 }
 
 template <std::size_t N, typename Row>
@@ -292,7 +247,7 @@ std::size_t KeyDecoder::step(std::size_t pos, bool settle) {
   switch (b) {
     case 0: break;  // Ctrl+@ / Ctrl+Space: the PC's Ctrl+2 has no character code
     case 127:       // Backspace on most terminals
-    case 8: key(C(8)); break;
+    case code::Backspace: key(C(code::Backspace)); break;
     default: key(C(b)); break;  // Enter 13, Tab 9, Ctrl+letters, printable ASCII
   }
   return 1;
@@ -302,7 +257,7 @@ std::size_t KeyDecoder::stepEscape(std::size_t pos, bool settle) {
   const std::size_t n = buf_.size() - pos;
   if (n == 1) {
     if (!settle) return 0;
-    key(C(27));
+    key(C(code::Esc));
     return 1;
   }
   const char c = buf_[pos + 1];
@@ -314,14 +269,14 @@ std::size_t KeyDecoder::stepEscape(std::size_t pos, bool settle) {
       key(X(24));  // Alt+O, not the start of a sequence after all
       return 2;
     }
-    key(C(27));
+    key(C(code::Esc));
     return 1;
   }
   if (c == kEsc) {
     // ESC ESC [ ... is how rxvt and old xterms send Alt with a special key.
     if (n == 2) {
       if (!settle) return 0;
-      key(X(1));
+      key(X(scan::AltEsc));
       return 2;
     }
     const char d = buf_[pos + 2];
@@ -330,14 +285,14 @@ std::size_t KeyDecoder::stepEscape(std::size_t pos, bool settle) {
       if (r > 0) return 3 + r;
       if (!settle) return 0;
     }
-    key(X(1));  // Alt+Esc
+    key(X(scan::AltEsc));  // Alt+Esc
     return 2;
   }
   if (auto alt = altKey(static_cast<unsigned char>(c))) {
     key(*alt);
     return 2;
   }
-  key(C(27));  // Esc, then whatever follows on its own
+  key(C(code::Esc));  // Esc, then whatever follows on its own
   return 1;
 }
 
@@ -495,7 +450,7 @@ void KeyDecoder::kitty(const Params& p) {
     const int kp = code - kKittyKeypadFirst;
     if (kp < 0 || kp >= static_cast<int>(kKittyKeypadChars.size()) ||
         kKittyKeypadChars[static_cast<std::size_t>(kp)] == 0) {
-      if (event == 1) key(kBare);
+      if (event == 1) key(KeyEvent::bare());
       return;
     }
     ch = static_cast<unsigned char>(kKittyKeypadChars[static_cast<std::size_t>(kp)]);
@@ -530,22 +485,14 @@ void KeyDecoder::kitty(const Params& p) {
 }
 
 std::size_t KeyDecoder::stepUtf8(std::size_t pos, bool settle) {
-  const auto b = static_cast<unsigned char>(buf_[pos]);
-  const std::size_t len = b >= 0xF0 && b < 0xF5   ? 4
-                          : b >= 0xE0 && b < 0xF0 ? 3
-                          : b >= 0xC2 && b < 0xE0 ? 2
-                                                  : 0;
-  if (len == 0) return 1;  // not a lead byte: dropped
-  const std::size_t have = std::min(len, buf_.size() - pos);
-  char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-  for (std::size_t k = 1; k < have; ++k) {
-    const auto cb = static_cast<unsigned char>(buf_[pos + k]);
-    if ((cb & 0xC0) != 0x80) return k;  // broken sequence: dropped up to here
-    cp = (cp << 6) | (cb & 0x3F);
+  const utf8::Decoded d = utf8::decode(std::string_view(buf_).substr(pos));
+  switch (d.kind) {
+    case utf8::Decoded::Kind::Invalid: return d.length;  // dropped up to here
+    case utf8::Decoded::Kind::Short: return settle ? d.length : 0;
+    case utf8::Decoded::Kind::Ok: break;
   }
-  if (have < len) return settle ? have : 0;
-  codePoint(cp);
-  return len;
+  codePoint(d.cp);
+  return d.length;
 }
 
 void KeyDecoder::codePoint(char32_t cp) {
@@ -577,9 +524,9 @@ void KeyDecoder::pasteByte(unsigned char b) {
   // Other control bytes are dropped: pasted text must not act as keys.
   const bool cr = b == '\r';
   if (cr || (b == '\n' && !pasteCr_)) {
-    key(C(13));
+    key(C(code::Enter));
   } else if (b == '\t') {
-    key(C(9));
+    key(C(code::Tab));
   } else if (b >= 32 && b < 127) {
     key(C(b));
   }

@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 
+#include "Escapes.h"
 #include "host/cp437.h"
+#include "host/utf8.h"
 
 namespace keltun {
 
@@ -12,27 +14,14 @@ namespace {
 
 // UTF-8 of each code's glyph; 0 and 255 look blank and go as a plain space.
 struct Glyph {
-  std::array<char, 3> bytes{};
+  std::array<char, 4> bytes{};
   std::uint8_t size = 0;
 };
 constexpr std::array<Glyph, 256> kGlyphs = [] {
   std::array<Glyph, 256> t{};
   for (std::size_t c = 0; c < 256; ++c) {
     const char32_t cp = (c == 0 || c == 255) ? U' ' : cp437::kGlyph[c];
-    Glyph& g = t[c];
-    if (cp < 0x80) {
-      g.bytes[0] = static_cast<char>(cp);
-      g.size = 1;
-    } else if (cp < 0x800) {
-      g.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-      g.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-      g.size = 2;
-    } else {
-      g.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-      g.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      g.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-      g.size = 3;
-    }
+    t[c].size = static_cast<std::uint8_t>(utf8::encode(cp, t[c].bytes.data()));
   }
   return t;
 }();
@@ -50,11 +39,6 @@ constexpr std::array<std::array<int, 3>, 16> kVga = {{
 }};
 // clang-format on
 
-constexpr std::string_view kSyncBegin = "\x1b[?2026h";
-constexpr std::string_view kSyncEnd = "\x1b[?2026l";
-constexpr std::string_view kShowCursor = "\x1b[?25h";
-constexpr std::string_view kHideCursor = "\x1b[?25l";
-
 void appendNumber(std::string& out, int n) {
   char buf[12];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
@@ -65,7 +49,7 @@ void appendNumber(std::string& out, int n) {
 int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
 void appendCup(std::string& out, int row, int col) {
-  out += "\x1b[";
+  out += esc::kCsi;
   if (row > 1 || col > 1) appendNumber(out, row);
   if (col > 1) {
     out += ';';
@@ -95,6 +79,7 @@ void Renderer::invalidate() {
   known_ = false;
   noticeShown_ = false;
   row_ = col_ = 0;
+  wrapPending_ = false;
   penKnown_ = false;
   cursorShown_ = -1;
   shape_ = -1;
@@ -107,7 +92,7 @@ void Renderer::renderNotice(std::string& out) {
       "This one is " + std::to_string(cols_) + " x " + std::to_string(rows_) + ": please make it larger.",
   };
   out += "\x1b[0m";
-  out += kHideCursor;
+  out += esc::kHideCursor;
   out += "\x1b[H\x1b[2J";
   const int top = std::max(1, (rows_ - 2) / 2 + 1);
   for (int i = 0; i < 2 && top + i <= rows_; ++i) {
@@ -152,7 +137,7 @@ void Renderer::setPen(std::uint8_t attr) {
   const int fg = now.foreground(), bg = now.background(), oldFg = was.foreground(), oldBg = was.background();
   const bool blink = now.blinks(), oldBlink = was.blinks();
 
-  body_ += "\x1b[";
+  body_ += esc::kCsi;
   bool first = true;
   auto sep = [&] {
     if (!first) body_ += ';';
@@ -195,8 +180,8 @@ void Renderer::setPen(std::uint8_t attr) {
 }
 
 void Renderer::moveTo(int row, int col, const Frame& frame) {
-  if (row == row_ && col == col_) return;
-  if (row == row_ && col_ >= 1 && col_ <= kCols && col > col_) {
+  if (row == row_ && col == col_ && !wrapPending_) return;
+  if (row == row_ && col_ >= 1 && !wrapPending_ && col > col_) {
     // Forward on the same row: rewriting a few unchanged cells that share
     // the pen is shorter than a jump.
     const int gap = col - col_;
@@ -214,7 +199,7 @@ void Renderer::moveTo(int row, int col, const Frame& frame) {
         body_.append(g.bytes.data(), g.size);
       }
     } else {
-      body_ += "\x1b[";
+      body_ += esc::kCsi;
       if (gap > 1) appendNumber(body_, gap);
       body_ += 'C';
       ++moves_;
@@ -228,6 +213,7 @@ void Renderer::moveTo(int row, int col, const Frame& frame) {
   }
   row_ = row;
   col_ = col;
+  wrapPending_ = false;
 }
 
 void Renderer::render(const Frame& frame, std::string& out) {
@@ -240,9 +226,12 @@ void Renderer::render(const Frame& frame, std::string& out) {
   const bool full = !known_;
   if (full) {
     // Home, clear the whole terminal in its own colours, full scroll region.
-    body_ += "\x1b[0m\x1b[r\x1b[H\x1b[2J";
+    body_ += esc::kResetPen;
+    body_ += esc::kFullScrollRegion;
+    body_ += esc::kHomeAndClear;
     penKnown_ = false;
     row_ = col_ = 1;
+    wrapPending_ = false;
   }
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kCols; ++c) {
@@ -252,18 +241,21 @@ void Renderer::render(const Frame& frame, std::string& out) {
       setPen(cell.attr);
       const Glyph& g = kGlyphs[cell.ch];
       body_.append(g.bytes.data(), g.size);
-      ++col_;
+      if (col_ == kCols)
+        wrapPending_ = true;
+      else
+        ++col_;
     }
   }
   shown_.cells = frame.cells;
   known_ = true;
 
   const std::size_t start = out.size();
-  if (sync_) out += kSyncBegin;
+  if (sync_) out += esc::kSyncBegin;
   // A visible cursor that jumps about while cells are drawn flickers.
   const bool hideWhileDrawing = cursorShown_ != 0 && moves_ > 0 && !sync_;
   if (hideWhileDrawing) {
-    out += kHideCursor;
+    out += esc::kHideCursor;
     cursorShown_ = 0;
   }
   out += body_;
@@ -273,42 +265,43 @@ void Renderer::render(const Frame& frame, std::string& out) {
     if (shape != shape_) {
       const bool tall = frame.cursorShape == CursorShape::HalfBlock;
       if (linux_) {
-        body_ += tall ? "\x1b[?4c" : "\x1b[?2c";  // the console's lower half, underline
+        body_ += tall ? esc::kLinuxCursorHalf : esc::kLinuxCursorUnderline;
       } else {
-        body_ += tall ? "\x1b[1 q" : "\x1b[3 q";  // DECSCUSR: blinking block, blinking underline
+        body_ += tall ? esc::kCursorBlock : esc::kCursorUnderline;
       }
       shape_ = shape;
     }
     moveTo(frame.cursorRow, std::min(std::max(frame.cursorCol, 1), kCols), frame);
     out += body_;
-    if (cursorShown_ != 1) out += kShowCursor;
+    if (cursorShown_ != 1) out += esc::kShowCursor;
     cursorShown_ = 1;
   } else if (cursorShown_ != 0) {
-    out += kHideCursor;
+    out += esc::kHideCursor;
     cursorShown_ = 0;
   }
   if (sync_) {
-    if (out.size() == start + kSyncBegin.size()) {
+    if (out.size() == start + esc::kSyncBegin.size()) {
       out.resize(start);  // nothing changed
     } else {
-      out += kSyncEnd;
+      out += esc::kSyncEnd;
     }
   }
 }
 
 void Renderer::leave(int row, int col, std::string& out) {
-  out += "\x1b[0m";
+  out += esc::kResetPen;
   if (tooSmall()) {
     // The size notice would outlive the program and puzzle the shell's user.
-    if (noticeShown_) out += "\x1b[H\x1b[2J";
+    if (noticeShown_) out += esc::kHomeAndClear;
     noticeShown_ = false;
   } else {
     appendCup(out, std::min(std::max(row, 1), kRows), std::min(std::max(col, 1), kCols));
   }
-  out += linux_ ? "\x1b[?0c" : "\x1b[0 q";  // the terminal's own cursor shape
-  out += kShowCursor;
+  out += linux_ ? esc::kLinuxCursorOwn : esc::kCursorOwn;
+  out += esc::kShowCursor;
   penKnown_ = false;
   row_ = col_ = 0;
+  wrapPending_ = false;
   cursorShown_ = 1;
   shape_ = -1;
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "Escapes.h"
 #include "TerminalSignals.h"
 #include "terminal/KeyDecoder.h"
 #include "terminal/Renderer.h"
@@ -21,17 +22,6 @@ namespace keltun {
 
 namespace {
 
-constexpr std::string_view kPasteOn = "\x1b[?2004h";
-constexpr std::string_view kPasteOff = "\x1b[?2004l";
-constexpr std::string_view kHideCursor = "\x1b[?25l";
-// Kitty keyboard flags: disambiguate (1), event types (2), alternate keys
-// (4), every key as an escape code (8), the text it types (16).
-constexpr std::string_view kKittyPush = "\x1b[>31u";
-constexpr std::string_view kKittyPop = "\x1b[<u";
-// Queries answered in the input stream; DA1 last, as everyone answers it.
-constexpr std::string_view kQueries = "\x1b[?u\x1b[?2026$p\x1b[c";
-constexpr std::string_view kAskDa1 = "\x1b[c";
-constexpr int kSyncMode = 2026;
 // How long a terminal gets to answer before we stop waiting for it.
 constexpr std::int64_t kAnswerNs = 200'000'000;
 
@@ -51,8 +41,10 @@ std::string_view env(const char* name) {
 
 class TtyHost final : public TerminalHost {
  public:
-  TtyHost(int fd, const termios& saved)
-      : fd_(fd),
+  TtyHost(int in, int out, bool owned, const termios& saved)
+      : inFd_(in),
+        outFd_(out),
+        owned_(owned),
         saved_(saved),
         decoder_(familyOf(env("TERM"))),
         renderer_(colorModeFor(env("TERM"), env("COLORTERM"))),
@@ -67,28 +59,29 @@ class TtyHost final : public TerminalHost {
   // the program already runs.
   bool start(std::string& whyNot) {
     renderer_.setLinuxConsole(linux_);
-    tty::arm(fd_, saved_);
+    tty::arm(outFd_, saved_);
     updateRestoreBytes();
     if (!enterRaw()) {
       whyNot = std::string("cannot set up the terminal: ") + std::strerror(errno);
       tty::disarm();
       restored_ = true;  // nothing was changed
-      ::close(fd_);
+      closeOwned();
       return false;
     }
     readSize();
     std::string out;
     // Scroll what the shell left into the scrollback rather than erase it.
     if (rows_ > 1) {
-      out += "\x1b[" + std::to_string(rows_) + "H";
+      out += esc::kCsi;
+      out += std::to_string(rows_) + "H";
       out.append(static_cast<std::size_t>(rows_ - 1), '\n');
     }
-    out += kHideCursor;
-    out += kPasteOn;
+    out += esc::kHideCursor;
+    out += esc::kPasteOn;
     // The console knows neither protocol, and its parser would print parts
     // of the queries as text.
     if (!linux_) {
-      out += kQueries;
+      out += esc::kQueries;
       answersDue_ = 1;
     }
     send(out);
@@ -156,14 +149,15 @@ class TtyHost final : public TerminalHost {
     if (haveFrame_) {
       renderer_.leave(last_.cursorRow, std::min(last_.cursorCol, kCols), out);
     } else {
-      out += "\x1b[0m\x1b[?25h";
+      out += esc::kResetPen;
+      out += esc::kShowCursor;
     }
-    if (kittyPushed_) out += kKittyPop;
-    out += kPasteOff;
+    if (kittyPushed_) out += esc::kKittyPop;
+    out += esc::kPasteOff;
     // A fence: whatever the terminal still sends (answers, key releases)
     // arrives before its answer and is read here, not left for the shell.
     if (!linux_) {
-      out += kAskDa1;
+      out += esc::kAskDa1;
       ++answersDue_;
     }
     try {
@@ -172,9 +166,9 @@ class TtyHost final : public TerminalHost {
     } catch (const TerminalGone&) {
       // Nothing to give back to.
     }
-    ::tcsetattr(fd_, TCSANOW, &saved_);
+    ::tcsetattr(inFd_, TCSANOW, &saved_);
     tty::disarm();
-    ::close(fd_);
+    closeOwned();
   }
 
  private:
@@ -183,6 +177,10 @@ class TtyHost final : public TerminalHost {
     return t / kTicksPerTenSeconds * kNsPerTenSeconds +
            (t % kTicksPerTenSeconds * kNsPerTenSeconds + kTicksPerTenSeconds - 1) / kTicksPerTenSeconds;
   }
+  void closeOwned() {
+    if (owned_) ::close(inFd_);
+  }
+
   KeyDecoder::Millis millis() const { return (monotonicNs() - start_) / 1'000'000; }
 
   bool enterRaw() {
@@ -195,12 +193,12 @@ class TtyHost final : public TerminalHost {
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    return ::tcsetattr(fd_, TCSANOW, &raw) == 0;
+    return ::tcsetattr(inFd_, TCSANOW, &raw) == 0;
   }
 
   void readSize() {
     winsize ws{};
-    if (::ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    if (::ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
       rows_ = ws.ws_row;
       cols_ = ws.ws_col;
     }
@@ -211,11 +209,14 @@ class TtyHost final : public TerminalHost {
   // off, and the cursor below the screen so the shell does not write over it.
   void updateRestoreBytes() {
     std::string b;
-    if (kittyPushed_) b += kKittyPop;
-    b += kPasteOff;
-    if (syncOutput_) b += "\x1b[?2026l";
-    b += linux_ ? "\x1b[0m\x1b[?0c" : "\x1b[0m\x1b[0 q";
-    b += "\x1b[?25h\x1b[25H\r\n";
+    if (kittyPushed_) b += esc::kKittyPop;
+    b += esc::kPasteOff;
+    if (syncOutput_) b += esc::kSyncEnd;
+    b += esc::kResetPen;
+    b += linux_ ? esc::kLinuxCursorOwn : esc::kCursorOwn;
+    b += esc::kShowCursor;
+    b += esc::kCsi;
+    b += std::to_string(kRows) + "H\r\n";
     tty::setRestoreBytes(b);
   }
 
@@ -232,9 +233,9 @@ class TtyHost final : public TerminalHost {
     if (events & tty::kContinued) {
       // Back from a suspend: the shell had the terminal, so set it up again.
       enterRaw();
-      std::string out(kHideCursor);
-      out += kPasteOn;
-      if (kittyPushed_) out += kKittyPush;
+      std::string out(esc::kHideCursor);
+      out += esc::kPasteOn;
+      if (kittyPushed_) out += esc::kKittyPush;
       send(out);
       renderer_.invalidate();
     }
@@ -245,7 +246,7 @@ class TtyHost final : public TerminalHost {
   // Reads what has arrived, waiting up to timeoutNs (-1: until something
   // happens), and decodes it.
   void pollInput(std::int64_t timeoutNs) {
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {tty::wakeFd(), POLLIN, 0}};
+    pollfd fds[2] = {{inFd_, POLLIN, 0}, {tty::wakeFd(), POLLIN, 0}};
     const nfds_t n = fds[1].fd >= 0 ? 2 : 1;
     timespec ts{};
     if (timeoutNs >= 0) {
@@ -259,7 +260,7 @@ class TtyHost final : public TerminalHost {
     }
     if (fds[0].revents & POLLIN) {
       char buf[4096];
-      const ssize_t got = ::read(fd_, buf, sizeof buf);
+      const ssize_t got = ::read(inFd_, buf, sizeof buf);
       if (got == 0) throw TerminalGone("the terminal closed");
       if (got < 0) {
         if (errno != EINTR && errno != EAGAIN) throw TerminalGone("the terminal went away");
@@ -280,12 +281,12 @@ class TtyHost final : public TerminalHost {
           if (!kittyPushed_ && !restored_) {
             kittyPushed_ = true;
             updateRestoreBytes();
-            send(kKittyPush);
+            send(esc::kKittyPush);
           }
           break;
         case TermReply::Kind::ModeState:
           // 1 set, 2 reset: the terminal knows the mode and it can change.
-          if (reply->mode == kSyncMode && (reply->value == 1 || reply->value == 2) && !syncOutput_) {
+          if (reply->mode == esc::kSyncMode && (reply->value == 1 || reply->value == 2) && !syncOutput_) {
             syncOutput_ = true;
             renderer_.setSyncOutput(true);
             updateRestoreBytes();
@@ -311,10 +312,10 @@ class TtyHost final : public TerminalHost {
 
   void send(std::string_view bytes) {
     while (!bytes.empty()) {
-      const ssize_t w = ::write(fd_, bytes.data(), bytes.size());
+      const ssize_t w = ::write(outFd_, bytes.data(), bytes.size());
       if (w < 0 && errno == EINTR) continue;
       if (w < 0 && errno == EAGAIN) {
-        pollfd p{fd_, POLLOUT, 0};
+        pollfd p{outFd_, POLLOUT, 0};
         ::poll(&p, 1, -1);
         continue;
       }
@@ -323,7 +324,9 @@ class TtyHost final : public TerminalHost {
     }
   }
 
-  int fd_;
+  int inFd_;
+  int outFd_;
+  bool owned_;  // inFd_ is /dev/tty, opened here (outFd_ is the same descriptor)
   termios saved_;
   KeyDecoder decoder_;
   Renderer renderer_;
@@ -356,7 +359,18 @@ std::unique_ptr<TerminalHost> TerminalHost::open(std::string& whyNot) {
     ::close(fd);
     return nullptr;
   }
-  auto host = std::make_unique<TtyHost>(fd, saved);
+  auto host = std::make_unique<TtyHost>(fd, fd, true, saved);
+  if (!host->start(whyNot)) return nullptr;
+  return host;
+}
+
+std::unique_ptr<TerminalHost> TerminalHost::open(int in, int out, std::string& whyNot) {
+  termios saved{};
+  if (::tcgetattr(in, &saved) != 0) {
+    whyNot = std::string("needs a terminal (") + std::strerror(errno) + ")";
+    return nullptr;
+  }
+  auto host = std::make_unique<TtyHost>(in, out, false, saved);
   if (!host->start(whyNot)) return nullptr;
   return host;
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "host/cp437.h"
+#include "host/utf8.h"
 
 namespace keltun::testing {
 
@@ -28,17 +29,14 @@ std::string readFile(const std::filesystem::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string cp(std::string_view utf8) {
+std::string cp(std::string_view text) {
   std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
-    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    const int code = cp437::codeOf(c);
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::Decoded d = utf8::decode(text.substr(i));
+    const int code = d.kind == utf8::Decoded::Kind::Ok ? cp437::codeOf(d.cp) : -1;
     if (code < 0) throw std::runtime_error("no cp437 code in test text");
     out.push_back(static_cast<char>(code));
-    i += len;
+    i += d.length;
   }
   return out;
 }

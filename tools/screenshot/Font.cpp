@@ -3,6 +3,9 @@
 #include <zlib.h>
 
 #include <stdexcept>
+#include <string_view>
+
+#include "host/utf8.h"
 
 namespace keltun::shot {
 
@@ -16,15 +19,6 @@ std::uint32_t le32(const std::string& b, std::size_t at) {
 
 [[noreturn]] void bad(const std::string& why) {
   throw std::runtime_error("not a usable console font: " + why);
-}
-
-// PSF2 keeps its table as UTF-8; decodes one code point, advancing `at`.
-char32_t nextUtf8(const std::string& b, std::size_t& at) {
-  auto c = static_cast<std::uint8_t>(b[at++]);
-  int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
-  char32_t cp = more == 0 ? c : more == 1 ? (c & 0x1F) : more == 2 ? (c & 0x0F) : (c & 0x07);
-  for (; more > 0 && at < b.size(); --more) cp = (cp << 6) | (static_cast<std::uint8_t>(b[at++]) & 0x3F);
-  return cp;
 }
 
 }  // namespace
@@ -97,8 +91,10 @@ Font Font::parse(const std::string& b) {
           inSequences = true;
           continue;
         }
-        const char32_t cp = nextUtf8(b, at);
-        if (!inSequences) f.unicode_.try_emplace(cp, g);
+        // PSF2 keeps its table as UTF-8.
+        const utf8::Decoded d = utf8::decode(std::string_view(b).substr(at));
+        at += d.length;
+        if (d.kind == utf8::Decoded::Kind::Ok && !inSequences) f.unicode_.try_emplace(d.cp, g);
       } else {
         if (at + 1 >= b.size()) {
           at = b.size();

@@ -7,7 +7,9 @@
 
 #include "console/Console.h"
 #include "host/HeadlessHost.h"
+#include "host/Keys.h"
 #include "host/cp437.h"
+#include "host/utf8.h"
 #include "program/CodeFile.h"
 #include "shell/Shell.h"
 
@@ -15,20 +17,19 @@ namespace keltun::shot {
 
 namespace {
 
+// Names beyond the keyboard table's keys.
 struct NamedKey {
   std::string_view name;
   KeyEvent key;
 };
+constexpr NamedKey kMoreKeys[] = {{"Space", KeyEvent::ch(32)}, {"Ctrl+C", KeyEvent::ch(code::Break)}};
 
-constexpr NamedKey kNamedKeys[] = {
-    {"Enter", KeyEvent::ch(13)}, {"Esc", KeyEvent::ch(27)},      {"Space", KeyEvent::ch(32)},
-    {"Tab", KeyEvent::ch(9)},    {"Backspace", KeyEvent::ch(8)}, {"Ctrl+C", KeyEvent::ch(3)},
-    {"F1", KeyEvent::ext(59)},   {"F2", KeyEvent::ext(60)},      {"F10", KeyEvent::ext(68)},
-    {"Home", KeyEvent::ext(71)}, {"Up", KeyEvent::ext(72)},      {"PgUp", KeyEvent::ext(73)},
-    {"Left", KeyEvent::ext(75)}, {"Right", KeyEvent::ext(77)},   {"End", KeyEvent::ext(79)},
-    {"Down", KeyEvent::ext(80)}, {"PgDn", KeyEvent::ext(81)},    {"Ins", KeyEvent::ext(82)},
-    {"Del", KeyEvent::ext(83)},
-};
+std::optional<KeyEvent> namedKey(std::string_view name) {
+  if (const PcKey* k = pcKey(name); k && k->key != Key::NoCode && k->key != Key::Pause) return k->plain;
+  for (const NamedKey& k : kMoreKeys)
+    if (k.name == name) return k.key;
+  return std::nullopt;
+}
 
 // The real pause of the program, except that the N-th one to start after
 // the script has run dry ends the run.
@@ -65,26 +66,18 @@ std::vector<KeyEvent> parseKeys(std::string_view keys) {
       const std::size_t close = keys.find('>', i);
       if (close == std::string_view::npos) throw std::runtime_error("unclosed key name");
       const std::string_view name = keys.substr(i + 1, close - i - 1);
-      bool known = false;
-      for (const auto& k : kNamedKeys)
-        if (k.name == name) {
-          out.push_back(k.key);
-          known = true;
-        }
-      if (!known) throw std::runtime_error("unknown key <" + std::string(name) + ">");
+      const std::optional<KeyEvent> key = namedKey(name);
+      if (!key) throw std::runtime_error("unknown key <" + std::string(name) + ">");
+      out.push_back(*key);
       i = close + 1;
       continue;
     }
     // A glyph written in UTF-8 stands for its cp437 code.
-    auto b = static_cast<unsigned char>(c);
-    std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = 1; k < len && i + k < keys.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(keys[i + k]) & 0x3F);
-    const int code = cp437::codeOf(cp);
+    const utf8::Decoded d = utf8::decode(keys.substr(i));
+    const int code = d.kind == utf8::Decoded::Kind::Ok ? cp437::codeOf(d.cp) : -1;
     if (code <= 0) throw std::runtime_error("a key with no code page 437 code");
     out.push_back(KeyEvent::ch(static_cast<std::uint8_t>(code)));
-    i += len;
+    i += d.length;
   }
   return out;
 }

@@ -245,7 +245,10 @@
   let input = [];
   let wake = null;
 
+  let captured = null;  // the tests' key probe
+
   function send(text) {
+    if (captured) return captured.push(text);
     if (ended) return;
     for (const b of encoder.encode(text)) input.push(b);
     if (wake) wake();
@@ -459,6 +462,22 @@
       // Draws what the screen shows at `ms` on the page's clock.
       showPhasesAt: (ms) => {
         if (redrawPhases(ms)) blit();
+      },
+      // Keys pressed while capturing go here instead of to the program.
+      capture: () => {
+        captured = [];
+      },
+      // What the captured keys decode to: "C13", "X84", "B" (a bare press).
+      release: () => {
+        const bytes = encoder.encode(captured.join(''));
+        captured = null;
+        const at = Module._malloc(2 * bytes.length + 2);
+        HEAPU8.set(bytes, at);
+        const n = Module._keltun_decode_keys(at, bytes.length, 2 * bytes.length + 2);
+        const keys = [];
+        for (let i = 0; i < n; i++) keys.push('CXB'[HEAPU8[at + 2 * i]] + (HEAPU8[at + 2 * i] === 2 ? '' : HEAPU8[at + 2 * i + 1]));
+        Module._free(at);
+        return keys;
       },
       blinkPhaseMs: BLINK_PHASE_MS,
       cursorPhaseMs: CURSOR_PHASE_MS,

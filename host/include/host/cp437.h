@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/utf8.h"
+
 namespace keltun::cp437 {
 
 // Unicode code point that each code shows as. 0 and 255 look blank.
@@ -76,27 +78,15 @@ namespace detail {
 template <std::size_t N, typename Sink>
 constexpr std::size_t convert(const char (&s)[N], Sink sink) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i + 1 < N;) {
-    auto b = static_cast<unsigned char>(s[i]);
-    char32_t cp = 0;
-    std::size_t len = 1;
-    if (b < 0x80) {
-      cp = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1F;
-      len = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0F;
-      len = 3;
-    } else {
-      throw "glyph outside the basic plane";
-    }
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    const int code = codeOf(cp);
+  const std::string_view text(s, N - 1);
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::Decoded d = utf8::decode(text.substr(i));
+    if (d.kind != utf8::Decoded::Kind::Ok) throw "not UTF-8";
+    const int code = codeOf(d.cp);
     if (code < 0) throw "glyph has no code page 437 code";
     sink(n, static_cast<char>(code));
     ++n;
-    i += len;
+    i += d.length;
   }
   return n;
 }

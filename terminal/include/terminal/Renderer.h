@@ -71,7 +71,10 @@ class Renderer {
   bool known_ = false;        // shown_ is on the terminal
   bool noticeShown_ = false;  // the too-small notice is, for the current size
   int row_ = 0;               // terminal cursor, 1-based; 0 when unknown
-  int col_ = 0;               // 81 after writing column 80: a wrap is pending
+  int col_ = 0;
+  // Column 80 was just written: the cursor stays on it until the next glyph
+  // wraps, so only a jump or CR LF places it reliably.
+  bool wrapPending_ = false;
   std::uint8_t pen_ = 0;
   bool penKnown_ = false;
   int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown

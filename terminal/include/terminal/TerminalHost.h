@@ -1,5 +1,6 @@
 #pragma once
-// The real terminal: raw mode on /dev/tty, keys decoded from escape
+// The real terminal: raw mode on /dev/tty (or on any terminal that a pair of
+// descriptors reads and writes), keys decoded from escape
 // sequences, frames rendered by diff in one write each. Waiting blocks in
 // poll(), so an idle program costs no CPU.
 
@@ -21,6 +22,10 @@ class TerminalHost : public Host {
  public:
   // Takes over the controlling terminal; nullptr and a reason without one.
   static std::unique_ptr<TerminalHost> open(std::string& whyNot);
+  // Takes over the terminal that `in` reads keys from and `out` shows the
+  // screen on (one terminal: a pseudo-terminal in a test, say). The
+  // descriptors stay the caller's to close.
+  static std::unique_ptr<TerminalHost> open(int in, int out, std::string& whyNot);
   ~TerminalHost() override;
 
   // Gives the terminal back as it was, leaving the last screen in view and
