@@ -16,6 +16,8 @@ namespace keltun::fuzz {
 int entry(const std::uint8_t* data, std::size_t size);
 // A stream of console operations with arbitrary arguments.
 int screen(const std::uint8_t* data, std::size_t size);
+// Runs of one character written whole against the same written one by one.
+int runs(const std::uint8_t* data, std::size_t size);
 // The whole program on a scripted key stream with arrival ticks.
 int program(const std::uint8_t* data, std::size_t size);
 // The terminal key decoder: byte 0 picks the terminal family, then chunks of

@@ -40,6 +40,7 @@ int replay(const std::string& target, Body body) {
 
 TEST(FuzzReplay, Entry) { EXPECT_GT(replay("entry", fuzz::entry), 0); }
 TEST(FuzzReplay, Screen) { EXPECT_GT(replay("screen", fuzz::screen), 0); }
+TEST(FuzzReplay, Runs) { EXPECT_GT(replay("runs", fuzz::runs), 0); }
 TEST(FuzzReplay, Program) { EXPECT_GT(replay("program", fuzz::program), 0); }
 TEST(FuzzReplay, KeyDecoder) { EXPECT_GT(replay("keyDecoder", fuzz::keyDecoder), 0); }
 

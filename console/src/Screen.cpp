@@ -21,8 +21,7 @@ void Screen::syncCursor() {
 }
 
 void Screen::clear() {
-  const Cell blank{' ', attribute()};
-  frame_.cells.fill(blank);
+  fillRows(1, kRows, Cell{' ', attribute()});
   row_ = 1;
   col_ = 1;
   pendingWrap_ = false;
@@ -57,25 +56,36 @@ void Screen::setColor(int fg, int bg, std::optional<int> border) {
   ++version_;
 }
 
-void Screen::scroll() { scrollBy(1); }
+void Screen::scroll() { scrollBy(1, Cell{' ', attribute()}); }
 
-void Screen::scrollBy(std::uint64_t lines) {
+int Screen::scrollBy(std::uint64_t lines, Cell fill) {
   const int n = static_cast<int>(std::min<std::uint64_t>(lines, kRegionRows));
-  if (n == 0) return;
+  if (n == 0) return 0;
   auto rowStart = [this](int r) { return frame_.cells.begin() + static_cast<std::ptrdiff_t>(r - 1) * kCols; };
   std::copy(rowStart(1 + n), rowStart(25), rowStart(1));
-  std::fill(rowStart(25 - n), rowStart(25), Cell{' ', attribute()});
+  fillRows(25 - n, kRegionRows, fill);
+  return n;
 }
 
-void Screen::lineBreaks(std::uint64_t n) {
-  if (n == 0) return;
+void Screen::fillRows(int first, int last, Cell with) {
+  if (first > last) return;
+  // One row cell by cell, the rest as copies of it: a copy runs many
+  // times faster.
+  Cell* const model = &cell(first, 1);
+  std::fill_n(model, kCols, with);
+  for (int r = first + 1; r <= last; ++r) std::copy_n(model, kCols, &cell(r, 1));
+}
+
+int Screen::lineBreaks(std::uint64_t n, Cell fill) {
+  if (n == 0) return 0;
   col_ = 1;
   pendingWrap_ = false;
   if (row_ == 25) row_ = kRegionRows;
   const std::uint64_t down = std::min<std::uint64_t>(n, static_cast<std::uint64_t>(kRegionRows - row_));
   row_ += static_cast<int>(down);
-  scrollBy(n - down);
+  const int scrolled = scrollBy(n - down, fill);
   syncCursor();
+  return scrolled;
 }
 
 void Screen::lineBreak() {
@@ -105,8 +115,7 @@ void Screen::put(std::uint8_t c) {
       pendingWrap_ = false;
       break;
     case 12: {
-      std::fill(frame_.cells.begin(), frame_.cells.begin() + std::ptrdiff_t{24} * kCols,
-                Cell{' ', attribute()});
+      fillRows(1, kRegionRows, Cell{' ', attribute()});
       row_ = 1;
       col_ = 1;
       pendingWrap_ = false;
@@ -165,7 +174,7 @@ void Screen::putRun(std::uint8_t c, std::uint64_t count) {
       putGlyphs(' ', static_cast<std::uint64_t>(8 - (column() - 1) % 8) + 8 * (count - 1));
       return;
     case 10:
-    case 13: lineBreaks(count); return;
+    case 13: lineBreaks(count, Cell{' ', attribute()}); return;
     case 11:
     case 12: put(c); return;  // a second one changes nothing
     case 28:
@@ -191,10 +200,11 @@ void Screen::putGlyphs(std::uint8_t c, std::uint64_t count) {
     if (pendingWrap_ && count >= kCols) {
       // Whole rows, each a line break and then 80 glyphs: the rows they
       // fill are the last ones above the cursor once the breaks are done.
+      // Rows that scroll in are filled as they come.
       const std::uint64_t rows = count / kCols;
-      lineBreaks(rows);
+      const int scrolledIn = lineBreaks(rows, glyph);
       const int first = rows >= static_cast<std::uint64_t>(row_) ? 1 : row_ - static_cast<int>(rows) + 1;
-      std::fill(&cell(first, 1), &cell(row_, 1) + kCols, glyph);
+      fillRows(first, row_ - scrolledIn, glyph);
       col_ = kCols;
       pendingWrap_ = true;
       count -= rows * kCols;

@@ -92,6 +92,23 @@ test('a typical save: the file downloads with the same bytes and survives a relo
   await k.waitText('▌▌▌');
   assert.equal(await k.page.textContent('#download'), `TESTBOX.BAS (${want.length} bytes)`);
   assert.deepEqual(await k.downloadedFile(), want, 'TESTBOX.BAS after a reload');
+
+  // A second save replaces the kept file whole.
+  await k.keys('x');
+  await k.waitText('PINE AND FLINT SOFTWARE');
+  await k.keys('x');
+  await k.waitText('SELECT AN OPTION BY PRESSING ITS LETTER');
+  await k.keys('b');
+  await k.waitText('SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX');
+  await k.keys('6', '5', 'Enter');
+  await k.waitText('PICK A NUMBER');
+  await k.keys('1', 'Enter');
+  await k.waitText('... SAVING BOX');
+  await k.waitText('K E L T U N  M E N U  O P T I O N S', 5);
+  const second = crlf('CLS', 'PRINT STRING$(160, 65 )', 'FOR I% = 3 TO 21',
+    'PRINT STRING$(6, 65 ); SPACE$(68); STRING$(6, 65 )', 'NEXT', 'PRINT STRING$(160, 65 )');
+  assert.equal(await k.page.textContent('#download'), `TESTBOX.BAS (${second.length} bytes)`);
+  assert.deepEqual(await k.downloadedFile(), second, 'TESTBOX.BAS after a second save');
   await k.context.close();
 });
 

@@ -64,8 +64,10 @@ class Screen {
  private:
   void syncCursor();
   void scroll();
-  void scrollBy(std::uint64_t lines);
-  void lineBreaks(std::uint64_t n);
+  // Both return how many rows scrolled in at the bottom, filled with `fill`.
+  int scrollBy(std::uint64_t lines, Cell fill);
+  int lineBreaks(std::uint64_t n, Cell fill);
+  void fillRows(int first, int last, Cell with);
   void fitItem(std::size_t length);
   void putGlyphs(std::uint8_t c, std::uint64_t count);
   Cell& cell(int r, int c) { return frame_.at(r, c); }
