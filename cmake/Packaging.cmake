@@ -15,8 +15,15 @@ add_custom_command(
 add_custom_target(keltun_manpage ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/keltun.1.gz)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/keltun.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-file(GLOB KELTUN_PICTURES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/docs/screenshots/*.png)
-install(FILES ${KELTUN_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs/screenshots)
+# Each picture the README shows, at the same relative path beside it.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS README.md)
+file(READ README.md KELTUN_README)
+string(REGEX MATCHALL "!\\[[^]]*\\]\\([^)]+\\)" KELTUN_PICTURES "${KELTUN_README}")
+foreach(picture ${KELTUN_PICTURES})
+  string(REGEX REPLACE "^.*\\(([^)]+)\\)$" "\\1" picture "${picture}")
+  get_filename_component(picture_dir "${picture}" DIRECTORY)
+  install(FILES ${picture} DESTINATION ${CMAKE_INSTALL_DOCDIR}/${picture_dir})
+endforeach()
 
 if(KELTUN_TESTS)
   add_test(NAME manpage COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/doc/manpage_check.sh ${KELTUN_MANPAGE})

@@ -57,7 +57,7 @@ for f in ./usr/bin/keltun ./usr/share/man/man1/keltun.1.gz ./usr/share/doc/keltu
     ./usr/share/doc/keltun/changelog.gz; do
   grep -qx "$f" "$tmp/files" || fail "the package lacks $f"
 done
-if grep -vE '^\./$|^\./usr/((bin|share|share/man|share/man/man1|share/doc|share/doc/keltun|share/doc/keltun/docs|share/doc/keltun/docs/screenshots)/)?$|^\./usr/bin/keltun$|^\./usr/share/man/man1/keltun\.1\.gz$|^\./usr/share/doc/keltun/[^/]+$|^\./usr/share/doc/keltun/docs/screenshots/[^/]+\.png$' \
+if grep -vE '^\./$|^\./usr/((bin|share|share/man|share/man/man1|share/doc|share/doc/keltun|share/doc/keltun/docs|share/doc/keltun/docs/[a-z]+)/)?$|^\./usr/bin/keltun$|^\./usr/share/man/man1/keltun\.1\.gz$|^\./usr/share/doc/keltun/[^/]+$|^\./usr/share/doc/keltun/docs/[a-z]+/[^/]+\.png$' \
     "$tmp/files"; then
   fail "files the package should not hold (above)"
 fi
