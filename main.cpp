@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
     keltun::Console con(*host);
     keltun::CodeFile file;
     status = keltun::runProgram(con, file);
+  } catch (const keltun::QuitOnNotice&) {
+    // Status 130, as a shell reports a program ended by Ctrl+C.
+    host->restore();
+    return 130;
   } catch (const keltun::TerminalGone& gone) {
     host->restore();
     std::fprintf(stderr, "keltun: %s\n", gone.what());

@@ -17,6 +17,8 @@ test_packages=(
   man-db groff-base build-essential dpkg-dev debhelper lintian libpng-dev zlib1g-dev console-data
   # the fuzzers and the clang build; g++ brings the sanitizer runtimes
   clang libclang-rt-14-dev
+  # the end-to-end tests that slow a save down, and run it as an ordinary user
+  strace util-linux
   # the browser edition and its tests in Chromium
   emscripten chromium nodejs
 )

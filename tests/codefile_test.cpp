@@ -48,6 +48,18 @@ std::vector<std::string> names(const fs::path& dir) {
 
 using Names = std::vector<std::string>;
 
+bool sameFileOf(const fs::path& a, const fs::path& b) { return fs::equivalent(a, b); }
+
+// The write seam: a disk that fills up after a number of writes, and one
+// that takes a single byte at a time.
+CodeFile::Writer fillingDisk(int writesLeft, int errnum) {
+  return [writesLeft, errnum](int fd, const void* data, std::size_t size) mutable -> ssize_t {
+    if (writesLeft-- > 0) return ::write(fd, data, size);
+    errno = errnum;
+    return -1;
+  };
+}
+
 // A whole save; the error code it fails with, 0 when it succeeds.
 int save(CodeFile& file, const std::vector<std::string>& lines) {
   try {
@@ -253,6 +265,202 @@ TEST_F(CodeFileTest, PermissionsOfANewFileFollowTheUmaskAndAnOldFileKeepsItsOwn)
 }
 
 // ---------------------------------------------------------------------------
+// What stands at TESTBOX.BAS stays what it was: links, owner and permission
+// bits survive a save, and a refused save changes nothing.
+
+struct Standing {
+  fs::path dir;    // where the program saves
+  fs::path other;  // a second directory, for link targets
+  fs::path bas() const { return dir / "TESTBOX.BAS"; }
+};
+
+struct StandingCase {
+  const char* name;
+  std::function<void(const Standing&)> arrange;
+  int code;                                       // the save's error code; 0 for success
+  std::function<void(const Standing&)> check;  // afterwards, beside the common checks
+  bool needsRoot = false;
+};
+
+struct stat lstatOf(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+  return st;
+}
+struct stat statOf(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st;
+}
+
+constexpr uid_t kSomeoneElse = 4321;
+constexpr gid_t kTheirGroup = 4322;
+
+TEST(CodeFileKeeps, WhatStandsThere) {
+  const std::string kNew = "CLS\r\nX\r\n";
+  const StandingCase cases[] = {
+      {"a symlink to a file elsewhere: the file gets the text, the link stays",
+       [&](const Standing& s) {
+         writeBytes(s.other / "real.bas", kOld);
+         ::chmod((s.other / "real.bas").c_str(), 0640);
+         fs::create_symlink(s.other / "real.bas", s.bas());
+       },
+       0,
+       [&](const Standing& s) {
+         EXPECT_EQ(fs::read_symlink(s.bas()), s.other / "real.bas");
+         EXPECT_EQ(readFile(s.other / "real.bas"), kNew);
+         EXPECT_EQ(statOf(s.other / "real.bas").st_mode & 07777, 0640u);
+       }},
+      {"a relative symlink through a second link",
+       [&](const Standing& s) {
+         writeBytes(s.other / "real.bas", kOld);
+         fs::create_symlink("../other/real.bas", s.other / "hop");
+         fs::create_symlink("../other/hop", s.bas());
+       },
+       0,
+       [&](const Standing& s) {
+         EXPECT_EQ(fs::read_symlink(s.bas()), "../other/hop");
+         EXPECT_TRUE(fs::is_symlink(s.other / "hop"));
+         EXPECT_EQ(readFile(s.other / "real.bas"), kNew);
+       }},
+      {"a symlink to a setuid file: no setuid bit afterwards",
+       [&](const Standing& s) {
+         writeBytes(s.other / "real.bas", kOld);
+         ::chmod((s.other / "real.bas").c_str(), 04755);
+         fs::create_symlink(s.other / "real.bas", s.bas());
+       },
+       0,
+       [&](const Standing& s) {
+         EXPECT_EQ(readFile(s.other / "real.bas"), kNew);
+         EXPECT_EQ(statOf(s.other / "real.bas").st_mode & 07777, 0755u);
+       }},
+      {"a symlink that points nowhere is refused, and nothing is created",
+       [&](const Standing& s) { fs::create_symlink(s.other / "missing.bas", s.bas()); },
+       err::PathNotFound,
+       [&](const Standing& s) {
+         EXPECT_EQ(fs::read_symlink(s.bas()), s.other / "missing.bas");
+         EXPECT_FALSE(fs::exists(s.other / "missing.bas"));
+       }},
+      {"a symlink to /dev/null: written through, the device untouched",
+       [&](const Standing& s) { fs::create_symlink("/dev/null", s.bas()); },
+       0,
+       [&](const Standing& s) {
+         EXPECT_EQ(fs::read_symlink(s.bas()), "/dev/null");
+         EXPECT_TRUE(S_ISCHR(statOf("/dev/null").st_mode));
+         EXPECT_EQ(statOf("/dev/null").st_mode & 07777, 0666u);
+       }},
+      {"a symlink to /dev/full is Disk full",
+       [&](const Standing& s) { fs::create_symlink("/dev/full", s.bas()); },
+       err::DiskFull,
+       [&](const Standing& s) {
+         EXPECT_EQ(fs::read_symlink(s.bas()), "/dev/full");
+         EXPECT_TRUE(S_ISCHR(statOf("/dev/full").st_mode));
+       }},
+      {"a symlink to a FIFO is refused at once rather than waiting for a reader",
+       [&](const Standing& s) {
+         ASSERT_EQ(::mkfifo((s.other / "fifo").c_str(), 0666), 0);
+         fs::create_symlink(s.other / "fifo", s.bas());
+       },
+       err::PathFileAccessError,
+       [&](const Standing& s) { EXPECT_TRUE(fs::is_fifo(s.other / "fifo")); }},
+      {"a symlink to a directory",
+       [&](const Standing& s) { fs::create_symlink(s.other, s.bas()); },
+       err::PathFileAccessError,
+       [&](const Standing& s) { EXPECT_TRUE(fs::is_symlink(s.bas())); }},
+      {"a symlink to itself",
+       [&](const Standing& s) { fs::create_symlink("TESTBOX.BAS", s.bas()); },
+       err::PathFileAccessError,
+       [&](const Standing& s) { EXPECT_TRUE(fs::is_symlink(s.bas())); }},
+      {"a hard link: both names show the new text",
+       [&](const Standing& s) {
+         writeBytes(s.bas(), kOld);
+         ::chmod(s.bas().c_str(), 0604);
+         fs::create_hard_link(s.bas(), s.other / "twin.bas");
+       },
+       0,
+       [&](const Standing& s) {
+         EXPECT_EQ(readFile(s.other / "twin.bas"), kNew);
+         EXPECT_EQ(lstatOf(s.bas()).st_nlink, 2u);
+         EXPECT_TRUE(sameFileOf(s.bas(), s.other / "twin.bas"));
+         EXPECT_EQ(statOf(s.bas()).st_mode & 07777, 0604u);
+       }},
+      {"a hard-linked setuid file loses the bit",
+       [&](const Standing& s) {
+         writeBytes(s.bas(), kOld);
+         ::chmod(s.bas().c_str(), 06755);
+         fs::create_hard_link(s.bas(), s.other / "twin.bas");
+       },
+       0,
+       [&](const Standing& s) { EXPECT_EQ(statOf(s.bas()).st_mode & 07777, 0755u); }},
+      {"another user's file saved by root keeps its owner and group",
+       [&](const Standing& s) {
+         writeBytes(s.bas(), kOld);
+         ::chmod(s.bas().c_str(), 0600);
+         ASSERT_EQ(::chown(s.bas().c_str(), kSomeoneElse, kTheirGroup), 0);
+       },
+       0,
+       [&](const Standing& s) {
+         const struct stat st = lstatOf(s.bas());
+         EXPECT_EQ(st.st_uid, kSomeoneElse);
+         EXPECT_EQ(st.st_gid, kTheirGroup);
+         EXPECT_EQ(st.st_mode & 07777, 0600u);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    TempDir top;
+    const Standing s{top.path() / "dir", top.path() / "other"};
+    fs::create_directory(s.dir);
+    fs::create_directory(s.other);
+    c.arrange(s);
+    const Names others = names(s.other);
+    CodeFile file(s.dir);
+    EXPECT_EQ(save(file, {"X"}), c.code);
+    EXPECT_FALSE(file.isOpen());
+    c.check(s);
+    EXPECT_EQ(names(s.dir), Names{"TESTBOX.BAS"});
+    EXPECT_EQ(names(s.other), others) << "a temporary file was left, or a file created";
+    std::error_code ec;
+    if (fs::is_regular_file(s.bas(), ec)) {
+      EXPECT_EQ(readFile(s.bas()), c.code == 0 ? kNew : kOld);
+    }
+  }
+}
+
+// Rewritten in place (a hard link forces it), a write that fails at any
+// point leaves every old byte, whether the new text is longer or shorter.
+TEST(CodeFileKeeps, OldBytesWhenAnInPlaceWriteFails) {
+  const std::string kShort = "CLS\r\n";
+  const std::string kLong = "CLS\r\n" + std::string(300, 'L') + "\r\n";
+  struct {
+    const char* name;
+    std::string old;
+    int writesLeft;
+    int errnum;
+  } const cases[] = {
+      {"longer new text, the disk full at its growth", kShort, 0, ENOSPC},
+      {"longer new text, a device error over the old bytes", kShort, 1, EIO},
+      {"shorter new text, the size limit at the first byte", kLong, 0, EFBIG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir top;
+    const fs::path bas = top.path() / "TESTBOX.BAS";
+    writeBytes(bas, c.old);
+    fs::create_hard_link(bas, top.path() / "twin");
+    CodeFile file(top.path(), fillingDisk(c.writesLeft, c.errnum));
+    const std::vector<std::string> lines =
+        c.old == kShort ? std::vector<std::string>{"ONE", "TWO"} : std::vector<std::string>{"X"};
+    EXPECT_EQ(save(file, lines), fileErrorCode(c.errnum));
+    EXPECT_EQ(readFile(bas), c.old);
+    EXPECT_EQ(lstatOf(bas).st_nlink, 2u);
+    EXPECT_EQ(names(top.path()), (Names{"TESTBOX.BAS", "twin"}));
+  }
+}
+
+// ---------------------------------------------------------------------------
 // File errors from real faults. After each failure TESTBOX.BAS is as it was
 // and no temporary file is left.
 
@@ -269,6 +477,8 @@ TEST(CodeFileErrors, ErrnoToCode) {
       {ENOENT, err::PathNotFound},
       {ENOTDIR, err::PathNotFound},
       {EISDIR, err::PathFileAccessError},
+      {ELOOP, err::PathFileAccessError},
+      {EFBIG, err::DiskFull},
       {EMFILE, err::TooManyFiles},
       {ENFILE, err::TooManyFiles},
       {EIO, err::DeviceIOError},
@@ -336,6 +546,7 @@ TEST(CodeFileErrors, ReadOnlyFileOrDirectoryForAnOrdinaryUser) {
       {"read-only file", 0444, 0777, err::PermissionDenied, kOld},
       {"writable file (control)", 0666, 0777, 0, "CLS\r\nX\r\n"},
       {"writable file in a read-only directory: saved in place", 0666, 0555, 0, "CLS\r\nX\r\n"},
+      {"another's writable file in a sticky directory: saved in place", 0666, 01777, 0, "CLS\r\nX\r\n"},
       {"read-only file in a read-only directory", 0444, 0555, err::PermissionDenied, kOld},
       {"no file, read-only directory", std::nullopt, 0555, err::PermissionDenied, ""},
   };
@@ -437,15 +648,6 @@ TEST(CodeFileErrors, ReadOnlyFileSystemIsPermissionDenied) {
   EXPECT_EQ(readFile(disk / "TESTBOX.BAS"), kOld);
 }
 
-// The write seam: a disk that fills up after a number of writes, and one
-// that takes a single byte at a time.
-int gWritesLeft = 0;
-int gErrno = 0;
-ssize_t fillingDisk(int fd, const void* data, std::size_t size) {
-  if (gWritesLeft-- > 0) return ::write(fd, data, size);
-  errno = gErrno;
-  return -1;
-}
 ssize_t byteByByte(int fd, const void* data, std::size_t size) { return ::write(fd, data, size ? 1 : 0); }
 
 TEST(CodeFileErrors, WriteThatFailsPartWayLeavesTheEarlierFile) {
@@ -464,9 +666,7 @@ TEST(CodeFileErrors, WriteThatFailsPartWayLeavesTheEarlierFile) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     writeBytes(dir.path() / "TESTBOX.BAS", kOld);
-    gWritesLeft = c.writesLeft;
-    gErrno = c.errnum;
-    CodeFile file(dir.path(), &fillingDisk);
+    CodeFile file(dir.path(), fillingDisk(c.writesLeft, c.errnum));
     EXPECT_EQ(save(file, {"ONE", "TWO", "THREE"}), c.code);
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(readFile(dir.path() / "TESTBOX.BAS"), kOld);
@@ -500,9 +700,7 @@ TEST(CodeFileErrors, SavingOntoAFullDiskEndsTheRunWithItsReport) {
     fill(disk / "filler");
     file.emplace(disk);
   } else {
-    gWritesLeft = 2;  // CLS and the first line; the disk fills at the second
-    gErrno = ENOSPC;
-    file.emplace(disk, &fillingDisk);
+    file.emplace(disk, fillingDisk(2, ENOSPC));  // CLS and the first line; the disk fills at the second
   }
   HeadlessHost host;
   Console con(host);

@@ -85,7 +85,7 @@ struct ChildRun {
   std::function<bool()> setUp;
   // The directory the program saves into, as the child sees it.
   std::function<fs::path()> dir;
-  CodeFile::WriteFn write = nullptr;
+  CodeFile::Writer write = nullptr;
   bool outputRedirected = false;
 };
 
@@ -201,16 +201,18 @@ ssize_t fullAtOnce(int, const void*, std::size_t) {
   errno = ENOSPC;
   return -1;
 }
-constexpr std::size_t kRoom = 30;  // "CLS" and most of the first statement
-ssize_t fullAfterRoom(int fd, const void* data, std::size_t size) {
-  static thread_local std::size_t written = 0;
-  if (written >= kRoom) {
-    errno = ENOSPC;
-    return -1;
-  }
-  const ssize_t n = ::write(fd, data, std::min(size, kRoom - written));
-  if (n > 0) written += static_cast<std::size_t>(n);
-  return n;
+// A disk with room for `room` bytes ("CLS" and most of the first statement
+// at 30).
+CodeFile::Writer fullAfter(std::size_t room) {
+  return [room, written = std::size_t{0}](int fd, const void* data, std::size_t size) mutable -> ssize_t {
+    if (written >= room) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const ssize_t n = ::write(fd, data, std::min(size, room - written));
+    if (n > 0) written += static_cast<std::size_t>(n);
+    return n;
+  };
 }
 
 class SaveFault : public ::testing::Test {
@@ -244,7 +246,7 @@ TEST_F(SaveFault, FullFileSystemIsDiskFull) {
 
 TEST_F(SaveFault, DiskFullHalfwayThroughTheBoxLeavesTheEarlierFile) {
   writeBytes(dir() / "TESTBOX.BAS", kOld);
-  const Outcome o = runInChild({[] { return true; }, [&] { return dir(); }, fullAfterRoom});
+  const Outcome o = runInChild({[] { return true; }, [&] { return dir(); }, fullAfter(30)});
   expectReport(o, "Disk full");
   EXPECT_EQ(o.file, kOld);
   EXPECT_EQ(o.names, std::vector<std::string>{"TESTBOX.BAS"});

@@ -421,7 +421,8 @@ TEST(RoundTrip, ScreenComesBackWhenTheTerminalGrows) {
   std::string out;
   r.render(f, out);
   vt.feed(out);
-  EXPECT_EQ(vt.row(10, 60), "        KELTUN needs a terminal of at least 80 x 25.        ");
+  EXPECT_EQ(vt.row(9, 60), "        KELTUN needs a terminal of at least 80 x 25.        ");
+  EXPECT_EQ(vt.row(12, 60), std::string(23, ' ') + "Ctrl+C quits." + std::string(24, ' '));
   EXPECT_FALSE(vt.cursorVisible());
   vt.resize(25, 80);
   r.resize(25, 80);
@@ -429,6 +430,42 @@ TEST(RoundTrip, ScreenComesBackWhenTheTerminalGrows) {
   r.render(f, out);
   vt.feed(out);
   expectShows(vt, f, ColorMode::Bright16);
+}
+
+// Every size too small for the screen, down to 1 x 1: the notice lands whole
+// and centred, nothing scrolls away, and it says how to quit wherever a
+// few cells allow.
+TEST(RoundTrip, SizeNoticeFitsEveryTooSmallTerminal) {
+  for (int rows = 1; rows <= kRows; ++rows) {
+    for (int cols = 1; cols <= kCols; ++cols) {
+      if (rows == kRows && cols == kCols) continue;
+      SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
+      Emulator vt(rows, cols);
+      Renderer r;
+      r.resize(rows, cols);
+      std::string out;
+      r.render(blankFrame(), out);
+      vt.feed(out);
+      const std::vector<std::string> lines = sizeNotice(rows, cols);
+      ASSERT_LE(static_cast<int>(lines.size()), rows);
+      const int top = (rows - static_cast<int>(lines.size())) / 2 + 1;
+      bool quits = false;
+      bool needs = false;
+      for (int row = 1; row <= rows; ++row) {
+        std::string shown = vt.row(row, cols);
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        shown.erase(0, shown.find_first_not_of(' ') == std::string::npos ? shown.size() : shown.find_first_not_of(' '));
+        const int i = row - top;
+        ASSERT_EQ(shown, i >= 0 && i < static_cast<int>(lines.size()) ? lines[i] : "") << "row " << row;
+        quits |= shown.find("quits") != std::string::npos;
+        needs |= shown.find(cols >= 2 ? "80" : "8") != std::string::npos;
+      }
+      EXPECT_TRUE(needs) << "the size it needs";
+      if (rows >= 2 && cols >= 8) {
+        EXPECT_TRUE(quits);
+      }
+    }
+  }
 }
 
 TEST(RoundTrip, InvalidateRepaintsAScrambledScreen) {

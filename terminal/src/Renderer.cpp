@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <vector>
 
 #include "Escapes.h"
 #include "host/cp437.h"
@@ -85,22 +86,74 @@ void Renderer::invalidate() {
   shape_ = -1;
 }
 
+namespace {
+
+// `text` broken at spaces into lines of at most `cols`; false when a word is
+// longer than that.
+bool wrapInto(std::string_view text, int cols, std::vector<std::string>& lines) {
+  if (text.empty()) {
+    lines.emplace_back();
+    return true;
+  }
+  std::string line;
+  while (!text.empty()) {
+    const std::size_t end = text.find(' ');
+    const std::string_view word = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (static_cast<int>(word.size()) > cols) return false;
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > cols) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  lines.push_back(line);
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> sizeNotice(int rows, int cols) {
+  rows = std::max(rows, 1);
+  cols = std::max(cols, 1);
+  const std::string size = std::to_string(cols) + " x " + std::to_string(rows);
+  // From the fullest to the barest; the first that fits is shown.
+  const std::vector<std::vector<std::string>> variants = {
+      {"KELTUN needs a terminal of at least 80 x 25.", "This one is " + size + ": please make it larger.", "",
+       "Ctrl+C quits."},
+      {"KELTUN needs a terminal of at least 80 x 25.", "This one is " + size + ": please make it larger.",
+       "Ctrl+C quits."},
+      {"KELTUN needs 80 x 25; this is " + size + ".", "Ctrl+C quits."},
+      {"Needs 80 x 25.", "Ctrl+C quits."},
+      {"80x25", "^C quits"},
+      {"80x25 ^C"},
+  };
+  for (const auto& paragraphs : variants) {
+    std::vector<std::string> lines;
+    bool fits = true;
+    for (const auto& p : paragraphs) fits = fits && wrapInto(p, cols, lines);
+    if (fits && static_cast<int>(lines.size()) <= rows) return lines;
+  }
+  // Too small for even that: as much of the size it needs as there is room for.
+  std::vector<std::string> lines;
+  const std::string_view bare = "80x25";
+  for (std::size_t at = 0; at < bare.size() && static_cast<int>(lines.size()) < rows; at += cols)
+    lines.emplace_back(bare.substr(at, static_cast<std::size_t>(cols)));
+  return lines;
+}
+
 void Renderer::renderNotice(std::string& out) {
   if (noticeShown_) return;
-  const std::string lines[] = {
-      "KELTUN needs a terminal of at least 80 x 25.",
-      "This one is " + std::to_string(cols_) + " x " + std::to_string(rows_) + ": please make it larger.",
-  };
+  const std::vector<std::string> lines = sizeNotice(rows_, cols_);
   out += "\x1b[0m";
   out += esc::kHideCursor;
   out += "\x1b[H\x1b[2J";
-  const int top = std::max(1, (rows_ - 2) / 2 + 1);
-  for (int i = 0; i < 2 && top + i <= rows_; ++i) {
-    std::string_view text = lines[i];
-    if (static_cast<int>(text.size()) > cols_)
-      text = text.substr(0, static_cast<std::size_t>(std::max(cols_, 0)));
-    appendCup(out, top + i, (cols_ - static_cast<int>(text.size())) / 2 + 1);
-    out += text;
+  const int top = (rows_ - static_cast<int>(lines.size())) / 2 + 1;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    appendCup(out, top + static_cast<int>(i), (cols_ - static_cast<int>(lines[i].size())) / 2 + 1);
+    out += lines[i];
   }
   noticeShown_ = true;
   known_ = false;

@@ -15,6 +15,7 @@
 
 #include "Escapes.h"
 #include "TerminalSignals.h"
+#include "host/Keys.h"
 #include "terminal/KeyDecoder.h"
 #include "terminal/Renderer.h"
 
@@ -100,6 +101,7 @@ class TtyHost final : public TerminalHost {
   std::optional<KeyEvent> takeKey() override {
     handleEvents();
     pollInput(0);
+    dropKeysUnderNotice();
     return decoder_.nextKey();
   }
 
@@ -110,22 +112,24 @@ class TtyHost final : public TerminalHost {
   }
 
   void wait(std::optional<Ticks> deadline) override {
-    const std::optional<std::int64_t> until =
-        deadline ? std::optional(start_ + tickNs(*deadline)) : std::nullopt;
+    const bool timed = deadline.has_value();
+    const std::int64_t until = timed ? start_ + tickNs(*deadline) : 0;
     for (;;) {
       handleEvents();
       pollInput(0);
+      dropKeysUnderNotice();
       if (decoder_.hasKey()) return;
       const std::int64_t t = monotonicNs();
-      if (until && t >= *until) return;
+      if (timed && t >= until) return;
       std::int64_t timeout = -1;
-      if (until) timeout = *until - t;
+      if (timed) timeout = until - t;
       if (const auto esc = decoder_.deadline()) {
         const std::int64_t escNs = *esc * 1'000'000 + start_ - t;
         timeout = timeout < 0 ? std::max<std::int64_t>(escNs, 0)
                               : std::min(timeout, std::max<std::int64_t>(escNs, 0));
       }
       pollInput(timeout);
+      dropKeysUnderNotice();
       if (decoder_.hasKey()) return;
     }
   }
@@ -272,6 +276,18 @@ class TtyHost final : public TerminalHost {
     }
     decoder_.expire(millis());
     handleReplies();
+  }
+
+  // While the size notice hides the screen no key may act on it; each is
+  // dropped with a bell, and Ctrl+C (or Ctrl+Break) quits.
+  void dropKeysUnderNotice() {
+    if (!renderer_.tooSmall()) return;
+    bool dropped = false;
+    while (const auto key = decoder_.nextKey()) {
+      if (*key == KeyEvent::ch(code::Break)) throw QuitOnNotice();
+      dropped |= key->kind != KeyEvent::Kind::Bare;
+    }
+    if (dropped) bell();
   }
 
   void handleReplies() {

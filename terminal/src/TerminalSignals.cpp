@@ -10,17 +10,27 @@
 #include <cstring>
 #include <iterator>
 
+#include "host/PendingFile.h"
+
 namespace keltun::tty {
 
 namespace {
 
 constexpr std::size_t kMaxRestore = 256;
 
-// Ends the process: the terminal is given back, then the signal does what it
-// would have done, so the parent sees the usual status.
-constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
-// Left alone when the parent ignored them (nohup, background jobs).
-constexpr int kIgnorable[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+// Every signal whose default action ends the process (the real-time ones
+// too, below): the terminal is given back and a save's temporary file
+// removed, then the signal does what it would have done, so the parent sees
+// the usual status. SIGPIPE and SIGXFSZ are ignored instead, so that a
+// closed pipe or a file size limit fails the write and gets a report.
+constexpr int kEnding[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
+                           SIGPROF, SIGXCPU, SIGPOLL, SIGSTKFLT, SIGPWR,  SIGSEGV,   SIGABRT, SIGBUS,
+                           SIGFPE,  SIGILL,  SIGTRAP, SIGSYS};
+// Taken over even when the parent ignored them: an ignored fault would loop
+// on the faulting instruction, and the rest are how the host works. Other
+// signals a parent ignored are left alone (nohup, background jobs).
+constexpr int kAlwaysOurs[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,   SIGILL,  SIGTRAP,
+                               SIGSYS,  SIGCONT, SIGWINCH, SIGPIPE, SIGXFSZ};
 
 struct Installed {
   int sig = 0;
@@ -36,7 +46,7 @@ struct State {
   volatile sig_atomic_t slot = 0;
   int pipe[2] = {-1, -1};
   std::atomic<unsigned> events{0};
-  Installed installed[16];
+  Installed installed[96];
   int count = 0;
 };
 State g;
@@ -79,6 +89,7 @@ void notify(unsigned event) {
 
 void onEnding(int sig) {
   restoreTerminal();
+  pending::remove();
   // Installed with SA_RESETHAND and SA_NODEFER: the default action is back
   // and the signal is not blocked, so this ends the process. A fault that is
   // not raised again recurs on return and ends it just the same.
@@ -106,13 +117,11 @@ void onCont(int) { notify(kContinued); }
 void onWinch(int) { notify(kResized); }
 
 bool ignoredByParent(int sig) {
-  for (int s : kIgnorable) {
-    if (s != sig) continue;
-    struct sigaction now {};
-    ::sigaction(sig, nullptr, &now);
-    return now.sa_handler == SIG_IGN;
-  }
-  return false;
+  for (int s : kAlwaysOurs)
+    if (s == sig) return false;
+  struct sigaction now {};
+  ::sigaction(sig, nullptr, &now);
+  return now.sa_handler == SIG_IGN;
 }
 
 void install(int sig, void (*handler)(int), int flags) {
@@ -139,12 +148,14 @@ void arm(int fd, const termios& saved) {
   ss.ss_size = sizeof altStack;
   ::sigaltstack(&ss, nullptr);
   for (int sig : kEnding) install(sig, onEnding, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, onEnding, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
   install(SIGTSTP, onTstp, SA_RESTART);
   install(SIGCONT, onCont, SA_RESTART);
   install(SIGWINCH, onWinch, SA_RESTART);
   // A closed pipe on standard output is an error to report, not a silent death
   // that leaves the terminal raw.
   install(SIGPIPE, SIG_IGN, 0);
+  install(SIGXFSZ, SIG_IGN, 0);
 }
 
 void setRestoreBytes(std::string_view bytes) {

@@ -4,9 +4,10 @@
 // modes live here, in the one piece of process-wide state the host has: there
 // is one controlling terminal and one set of signal dispositions per process.
 //
-//   SIGINT SIGTERM SIGHUP            restore, then die of the same signal
-//   SIGSEGV SIGABRT SIGBUS SIGFPE
-//   SIGILL SIGQUIT                   restore, then die of the same signal
+//   a signal that would end the      restore, remove a save's temporary
+//   process (INT TERM HUP QUIT USR1  file, then die of the same signal
+//   ALRM ... SEGV ABRT ...)
+//   SIGPIPE SIGXFSZ                  ignored: the write fails and is reported
 //   SIGTSTP                          restore, stop; on waking report Continued
 //   SIGCONT                          report Continued (raw mode again, repaint)
 //   SIGWINCH                         report Resized

@@ -6,7 +6,6 @@
 // of comparing; review the diff before committing it.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 
 #include "Shots.h"
 #include "host/cp437.h"
+#include "support/Harness.h"
 #include "support/Look.h"
 
 namespace keltun {
@@ -97,19 +97,6 @@ std::string keysOf(const Shot& s) {
   return "";
 }
 
-struct Scratch {
-  fs::path path;
-  Scratch() {
-    std::string templ = (fs::temp_directory_path() / "keltun-golden-XXXXXX").string();
-    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-    path = templ;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 class Golden : public ::testing::TestWithParam<Shot> {};
 
 }  // namespace
@@ -125,9 +112,9 @@ namespace {
 
 TEST_P(Golden, Screen) {
   const Shot& s = GetParam();
-  Scratch scratch;
+  testing::TempDir scratch;
   // A name starting "gone-dir-" runs where the working directory is gone.
-  const fs::path dir = s.name.starts_with("gone-dir-") ? scratch.path / "gone" : scratch.path;
+  const fs::path dir = s.name.starts_with("gone-dir-") ? scratch.path() / "gone" : scratch.path();
   const Frame frame = shot::takeShot(s, dir);
   const std::string screen = render(frame, s, keysOf(s));
   const fs::path bas = dir / "TESTBOX.BAS";

@@ -2,19 +2,29 @@
 // TESTBOX.BAS, the BASIC program that redraws a saved box: lines of cp437
 // bytes ended by CR LF, first line "CLS", no end-of-file mark.
 //
-// A save is written to a temporary file beside TESTBOX.BAS and renamed over
-// it on Close, so a failed save never leaves a truncated file where a good
-// one stood:
+// A save never leaves a half-written TESTBOX.BAS, and the file stays the
+// user's: a symlink keeps pointing where it did, hard links, owner, group
+// and permission bits stay (never a setuid, setgid or sticky bit). How it is
+// written depends on what stands there:
 //
-//   open   ->  .TESTBOX.BAS.xxxxxx   "CLS\r\n"
-//   write  ->  .TESTBOX.BAS.xxxxxx   + line "\r\n"
-//   close  ->  fsync, rename over TESTBOX.BAS
-//   error  ->  temporary file removed, TESTBOX.BAS as it was
+//   nothing, or a plain file    a temporary file beside it, renamed over it on
+//                               Close; a new file gets 0666 less the umask
+//   a symlink                   the same, beside the file it points to
+//   a hard link, a file whose   rewritten in place on Close, its old bytes kept
+//   owner a new file could not  in memory and put back if the write fails
+//   keep, or a directory that
+//   takes no new file
+//   a character device          written straight through (/dev/null, say)
+//
+// A symlink that points nowhere, or to a FIFO, socket or block device, is
+// refused. Signals that end the process remove the temporary file first.
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,21 +32,22 @@
 
 namespace keltun {
 
-// The error code for a failed file operation's errno: 61 Disk full,
-// 70 Permission denied, 75 Path/File access error, 76 Path not found,
-// 67 Too many files; 57 Device I/O error for EIO and anything unforeseen.
+// The error code for a failed file operation's errno: 61 Disk full (also
+// for EFBIG, a file past the size limit), 70 Permission denied, 75 Path/File
+// access error, 76 Path not found, 67 Too many files; 57 Device I/O error for
+// EIO and anything unforeseen.
 int fileErrorCode(int errnum);
 
 class CodeFile {
  public:
   static constexpr std::string_view kName = "TESTBOX.BAS";
 
-  // The system call that puts bytes into the file. Tests hand in one that
+  // Puts bytes into the file, as write(2) does. Tests hand in one that
   // fails, to stand for a full disk where none can be mounted.
-  using WriteFn = ssize_t (*)(int fd, const void* data, std::size_t size);
+  using Writer = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
 
   // The file lives in `dir`; the program uses the current directory.
-  explicit CodeFile(std::filesystem::path dir = ".", WriteFn write = nullptr);
+  explicit CodeFile(std::filesystem::path dir = ".", Writer write = {});
   // A save still open is abandoned: the temporary file goes, TESTBOX.BAS stays.
   ~CodeFile();
   CodeFile(const CodeFile&) = delete;
@@ -58,7 +69,7 @@ class CodeFile {
 
  private:
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 // One saved line from its pieces: texts as they are, numbers in their number

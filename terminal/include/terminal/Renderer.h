@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/Host.h"
 
@@ -29,6 +30,11 @@ enum class ColorMode : std::uint8_t {
 };
 ColorMode colorModeFor(std::string_view term, std::string_view colorterm);
 bool isLinuxConsole(std::string_view term);
+
+// The lines of the notice that a terminal of rows x cols too small for the
+// screen shows: what it needs and how to quit, shortened until it fits,
+// down to 1 x 1.
+std::vector<std::string> sizeNotice(int rows, int cols);
 
 class Renderer {
  public:

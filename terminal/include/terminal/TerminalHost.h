@@ -18,6 +18,12 @@ struct TerminalGone : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Ctrl+C while the terminal is too small for the screen: the user leaves a
+// program they cannot see. The run ends at once.
+struct QuitOnNotice : std::runtime_error {
+  QuitOnNotice() : std::runtime_error("Ctrl+C on the size notice") {}
+};
+
 class TerminalHost : public Host {
  public:
   // Takes over the controlling terminal; nullptr and a reason without one.
