@@ -314,7 +314,7 @@ struct CodeFile::Impl {
       if (text.size() > old.size()) {
         e = putAt(oldSize, std::string_view(text).substr(old.size()));
         if (e != 0) {
-          (void)::ftruncate(fd, oldSize);
+          putBack(old);
           fail(e);
         }
       }
@@ -360,7 +360,9 @@ struct CodeFile::Impl {
       old.remove_prefix(static_cast<std::size_t>(n));
       at += n;
     }
-    (void)::ftruncate(fd, size);
+    // A failed cut leaves new bytes past the old end: not the old file, so
+    // there is nothing worth syncing. The error that led here is reported.
+    if (::ftruncate(fd, size) != 0) return;
     (void)::fsync(fd);
   }
 };
