@@ -208,10 +208,10 @@ void runItem(benchmark::State& state, std::uint8_t code) {
     benchmark::DoNotOptimize(s.frame().cells.data());
   }
 }
-BENCHMARK_CAPTURE(runItem, glyph, std::uint8_t{65})->RangeMultiplier(100)->Range(10, 10'000'000);
-BENCHMARK_CAPTURE(runItem, lineBreak, std::uint8_t{10})->RangeMultiplier(100)->Range(10, 10'000'000);
-BENCHMARK_CAPTURE(runItem, tab, std::uint8_t{9})->RangeMultiplier(100)->Range(10, 10'000'000);
-BENCHMARK_CAPTURE(runItem, left, std::uint8_t{29})->RangeMultiplier(100)->Range(10, 10'000'000);
+BENCHMARK_CAPTURE(runItem, glyph, std::uint8_t{65})->Arg(10)->Arg(1000)->Arg(100000)->Arg(10000000);
+BENCHMARK_CAPTURE(runItem, lineBreak, std::uint8_t{10})->Arg(10)->Arg(1000)->Arg(100000)->Arg(10000000);
+BENCHMARK_CAPTURE(runItem, tab, std::uint8_t{9})->Arg(10)->Arg(1000)->Arg(100000)->Arg(10000000);
+BENCHMARK_CAPTURE(runItem, left, std::uint8_t{29})->Arg(10)->Arg(1000)->Arg(100000)->Arg(10000000);
 
 void textItem(benchmark::State& state) {
   Screen s;
@@ -222,7 +222,7 @@ void textItem(benchmark::State& state) {
     benchmark::DoNotOptimize(s.frame().cells.data());
   }
 }
-BENCHMARK(textItem)->RangeMultiplier(100)->Range(10, 10'000'000);
+BENCHMARK(textItem)->Arg(10)->Arg(1000)->Arg(100000)->Arg(10000000);
 
 // The character-by-character write, for scale.
 void putByPut(benchmark::State& state) {
@@ -234,7 +234,7 @@ void putByPut(benchmark::State& state) {
     benchmark::DoNotOptimize(s.frame().cells.data());
   }
 }
-BENCHMARK(putByPut)->RangeMultiplier(100)->Range(10, 10'000'000);
+BENCHMARK(putByPut)->Arg(10)->Arg(1000)->Arg(100000)->Arg(10000000);
 
 }  // namespace
 }  // namespace keltun

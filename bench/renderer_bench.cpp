@@ -29,10 +29,9 @@ Frame screen(int variant) {
   return f;
 }
 
-void fullFrame(benchmark::State& state, ColorMode mode) {
-  Renderer r(mode);
-  const Frame a = screen(0);
-  const Frame b = screen(1);
+// Renders `a` and `b` in turn after `a` is on the terminal; the bytes of
+// the last frame.
+std::size_t alternate(benchmark::State& state, Renderer& r, const Frame& a, const Frame& b) {
   std::string out;
   r.render(a, out);
   bool flip = false;
@@ -42,7 +41,14 @@ void fullFrame(benchmark::State& state, ColorMode mode) {
     flip = !flip;
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["bytes"] = static_cast<double>(out.size());
+  return out.size();
+}
+
+void fullFrame(benchmark::State& state, ColorMode mode) {
+  Renderer r(mode);
+  const Frame a = screen(0);
+  const Frame b = screen(1);
+  state.counters["bytes"] = static_cast<double>(alternate(state, r, a, b));
 }
 BENCHMARK_CAPTURE(fullFrame, Bright16, ColorMode::Bright16);
 BENCHMARK_CAPTURE(fullFrame, TrueColor, ColorMode::TrueColor);
@@ -53,15 +59,7 @@ void oneRow(benchmark::State& state) {
   Frame a = screen(0);
   Frame b = a;
   for (int c = 23; c < 60; ++c) b.at(17, c) = {'W', 0x0F};
-  std::string out;
-  r.render(a, out);
-  bool flip = false;
-  for (auto _ : state) {
-    out.clear();
-    r.render(flip ? a : b, out);
-    flip = !flip;
-    benchmark::DoNotOptimize(out.data());
-  }
+  alternate(state, r, a, b);
 }
 BENCHMARK(oneRow);
 

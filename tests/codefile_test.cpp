@@ -277,7 +277,7 @@ struct Standing {
 struct StandingCase {
   const char* name;
   std::function<void(const Standing&)> arrange;
-  int code;                                       // the save's error code; 0 for success
+  int code;                                    // the save's error code; 0 for success
   std::function<void(const Standing&)> check;  // afterwards, beside the common checks
   bool needsRoot = false;
 };
@@ -335,23 +335,20 @@ TEST(CodeFileKeeps, WhatStandsThere) {
          EXPECT_EQ(statOf(s.other / "real.bas").st_mode & 07777, 0755u);
        }},
       {"a symlink that points nowhere is refused, and nothing is created",
-       [&](const Standing& s) { fs::create_symlink(s.other / "missing.bas", s.bas()); },
-       err::PathNotFound,
+       [&](const Standing& s) { fs::create_symlink(s.other / "missing.bas", s.bas()); }, err::PathNotFound,
        [&](const Standing& s) {
          EXPECT_EQ(fs::read_symlink(s.bas()), s.other / "missing.bas");
          EXPECT_FALSE(fs::exists(s.other / "missing.bas"));
        }},
       {"a symlink to /dev/null: written through, the device untouched",
-       [&](const Standing& s) { fs::create_symlink("/dev/null", s.bas()); },
-       0,
+       [&](const Standing& s) { fs::create_symlink("/dev/null", s.bas()); }, 0,
        [&](const Standing& s) {
          EXPECT_EQ(fs::read_symlink(s.bas()), "/dev/null");
          EXPECT_TRUE(S_ISCHR(statOf("/dev/null").st_mode));
          EXPECT_EQ(statOf("/dev/null").st_mode & 07777, 0666u);
        }},
       {"a symlink to /dev/full is Disk full",
-       [&](const Standing& s) { fs::create_symlink("/dev/full", s.bas()); },
-       err::DiskFull,
+       [&](const Standing& s) { fs::create_symlink("/dev/full", s.bas()); }, err::DiskFull,
        [&](const Standing& s) {
          EXPECT_EQ(fs::read_symlink(s.bas()), "/dev/full");
          EXPECT_TRUE(S_ISCHR(statOf("/dev/full").st_mode));
@@ -361,16 +358,11 @@ TEST(CodeFileKeeps, WhatStandsThere) {
          ASSERT_EQ(::mkfifo((s.other / "fifo").c_str(), 0666), 0);
          fs::create_symlink(s.other / "fifo", s.bas());
        },
-       err::PathFileAccessError,
-       [&](const Standing& s) { EXPECT_TRUE(fs::is_fifo(s.other / "fifo")); }},
-      {"a symlink to a directory",
-       [&](const Standing& s) { fs::create_symlink(s.other, s.bas()); },
-       err::PathFileAccessError,
-       [&](const Standing& s) { EXPECT_TRUE(fs::is_symlink(s.bas())); }},
-      {"a symlink to itself",
-       [&](const Standing& s) { fs::create_symlink("TESTBOX.BAS", s.bas()); },
-       err::PathFileAccessError,
-       [&](const Standing& s) { EXPECT_TRUE(fs::is_symlink(s.bas())); }},
+       err::PathFileAccessError, [&](const Standing& s) { EXPECT_TRUE(fs::is_fifo(s.other / "fifo")); }},
+      {"a symlink to a directory", [&](const Standing& s) { fs::create_symlink(s.other, s.bas()); },
+       err::PathFileAccessError, [&](const Standing& s) { EXPECT_TRUE(fs::is_symlink(s.bas())); }},
+      {"a symlink to itself", [&](const Standing& s) { fs::create_symlink("TESTBOX.BAS", s.bas()); },
+       err::PathFileAccessError, [&](const Standing& s) { EXPECT_TRUE(fs::is_symlink(s.bas())); }},
       {"a hard link: both names show the new text",
        [&](const Standing& s) {
          writeBytes(s.bas(), kOld);
@@ -390,8 +382,7 @@ TEST(CodeFileKeeps, WhatStandsThere) {
          ::chmod(s.bas().c_str(), 06755);
          fs::create_hard_link(s.bas(), s.other / "twin.bas");
        },
-       0,
-       [&](const Standing& s) { EXPECT_EQ(statOf(s.bas()).st_mode & 07777, 0755u); }},
+       0, [&](const Standing& s) { EXPECT_EQ(statOf(s.bas()).st_mode & 07777, 0755u); }},
       {"another user's file saved by root keeps its owner and group",
        [&](const Standing& s) {
          writeBytes(s.bas(), kOld);

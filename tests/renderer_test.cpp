@@ -454,7 +454,8 @@ TEST(RoundTrip, SizeNoticeFitsEveryTooSmallTerminal) {
       for (int row = 1; row <= rows; ++row) {
         std::string shown = vt.row(row, cols);
         shown.erase(shown.find_last_not_of(' ') + 1);
-        shown.erase(0, shown.find_first_not_of(' ') == std::string::npos ? shown.size() : shown.find_first_not_of(' '));
+        shown.erase(0, shown.find_first_not_of(' ') == std::string::npos ? shown.size()
+                                                                         : shown.find_first_not_of(' '));
         const int i = row - top;
         ASSERT_EQ(shown, i >= 0 && i < static_cast<int>(lines.size()) ? lines[i] : "") << "row " << row;
         quits |= shown.find("quits") != std::string::npos;

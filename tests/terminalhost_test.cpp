@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -146,6 +148,37 @@ TEST_F(TerminalHostTest, APresentedFrameReachesTheTerminalAsGlyphs) {
   host_->present(f);
   EXPECT_TRUE(written("\xE2\x95\x94"));
   EXPECT_TRUE(written("\xE2\x96\x88"));
+}
+
+// While the terminal is too small the screen is hidden: keys typed then are
+// dropped with a bell, a timed wait runs its course, and Ctrl+C quits. Grown
+// again, the terminal's keys reach the program as before.
+TEST_F(TerminalHostTest, UnderTheSizeNoticeKeysAreDroppedAndCtrlCQuits) {
+  const auto resize = [&](unsigned short rows, unsigned short cols) {
+    winsize ws{};
+    ws.ws_row = rows;
+    ws.ws_col = cols;
+    ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &ws), 0);
+    ::raise(SIGWINCH);  // what the terminal's session would get
+  };
+  resize(5, 20);
+  host_->present(Frame{});
+  ASSERT_TRUE(written("Ctrl+C quits."));
+  type("zb219\r1\r");
+  const Ticks start = host_->now();
+  host_->wait(start + 9);
+  EXPECT_GE(host_->now(), start + 9) << "a dropped key ended the wait";
+  EXPECT_EQ(host_->takeKey(), std::nullopt);
+  EXPECT_TRUE(written("\a"));
+
+  resize(kRows, kCols);
+  type("A");
+  EXPECT_EQ(keys(1), std::vector<KeyEvent>{KeyEvent::ch('A')});
+
+  resize(5, 20);
+  host_->present(Frame{});
+  type("\x03");
+  EXPECT_THROW(keys(1), QuitOnNotice);
 }
 
 TEST_F(TerminalHostTest, AHangUpEndsTheWait) {

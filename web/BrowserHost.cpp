@@ -43,9 +43,9 @@ void BrowserHost::present(const Frame& frame) {
     for (int c = 1; c <= kCols; ++c) cp437::appendUtf8(text_, frame.at(r, c).ch);
     if (r < kRows) text_ += '\n';
   }
-  keltun_present(frame.cells.data(), frame.cursorRow, std::min(frame.cursorCol, kCols), frame.cursorVisible ? 1 : 0,
-                 frame.cursorShape == CursorShape::HalfBlock ? 1 : 0, frame.border, text_.data(),
-                 static_cast<int>(text_.size()));
+  keltun_present(frame.cells.data(), frame.cursorRow, std::min(frame.cursorCol, kCols),
+                 frame.cursorVisible ? 1 : 0, frame.cursorShape == CursorShape::HalfBlock ? 1 : 0,
+                 frame.border, text_.data(), static_cast<int>(text_.size()));
 }
 
 void BrowserHost::bell() { keltun_bell(); }
@@ -66,7 +66,9 @@ std::optional<KeyEvent> BrowserHost::takeKey() {
   return decoder_.nextKey();
 }
 
-Ticks BrowserHost::now() { return static_cast<Ticks>(std::floor(millis() * kTicksPerTenSeconds / kMsPerTenSeconds)); }
+Ticks BrowserHost::now() {
+  return static_cast<Ticks>(std::floor(millis() * kTicksPerTenSeconds / kMsPerTenSeconds));
+}
 
 void BrowserHost::wait(std::optional<Ticks> deadline) {
   // The first millisecond at which now() reaches the deadline.

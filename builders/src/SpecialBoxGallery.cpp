@@ -11,6 +11,7 @@
 
 #include "builders/Builders.h"
 #include "host/cp437.h"
+#include "program/MenuKey.h"
 
 namespace keltun {
 
@@ -45,7 +46,6 @@ constexpr int kPanelWidth = 73;
 constexpr std::string_view kTitle =
     "                   S P E C I A L  B O X  S E L E C T I O N               ";
 constexpr std::string_view kPrompt = "CHOOSE A BOX BY TYPING ITS LETTER OR 'Q' FOR VORPA MAIN MENU";
-constexpr std::string_view kWrongKey = "  WRONG KEY PRESSED -- TRY AGAIN  ";
 
 std::string panelLine(const Slots& s) {
   if (s[0].empty()) return spaces(kPanelWidth);
@@ -53,11 +53,6 @@ std::string panelLine(const Slots& s) {
   out.append(s[0]).append(8, ' ').append(s[1]).append(8, ' ').append(s[2]).append(7, ' ').append(s[3]);
   out += ' ';
   return out;
-}
-
-int upperCode(const std::string& key) {
-  const auto c = static_cast<unsigned char>(key[0]);
-  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
 
 }  // namespace
@@ -85,13 +80,7 @@ Next SpecialBoxGallery(Console& con) {
     if (code >= 'A' && code <= 'L') return Next::special(static_cast<char>(code));
     if (code == 'Q') return Next::MainMenu;
 
-    con.locate(23, 23);
-    con.writeLine(spaces(55));
-    con.locate(23, 23);
-    con.setColor(Color::BrightWhite, Color::Black);
-    con.writeLine(kWrongKey);
-    con.setColor(Color::LightGrey, Color::Black);
-    con.pause(2);
+    wrongKey(con, 23, 55);
   }
 }
 

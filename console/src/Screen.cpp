@@ -101,27 +101,27 @@ void Screen::lineBreak() {
 
 void Screen::put(std::uint8_t c) {
   switch (c) {
-    case 7:
+    case control::Bell:
       if (onBell) onBell(1);
       return;
-    case 9: do { put(' ');
+    case control::Tab: do { put(' ');
       } while ((column() - 1) % 8 != 0);
       return;
-    case 10:
-    case 13: lineBreak(); return;
-    case 11:
+    case control::LineFeed:
+    case control::Return: lineBreak(); return;
+    case control::Home:
       row_ = 1;
       col_ = 1;
       pendingWrap_ = false;
       break;
-    case 12: {
+    case control::ClearScreen: {
       fillRows(1, kRegionRows, Cell{' ', attribute()});
       row_ = 1;
       col_ = 1;
       pendingWrap_ = false;
       break;
     }
-    case 28:  // right; a pending wrap counts as column 80
+    case control::Right:  // a pending wrap counts as column 80
       if (pendingWrap_ || col_ == kCols) {
         pendingWrap_ = false;
         col_ = kCols;
@@ -133,7 +133,7 @@ void Screen::put(std::uint8_t c) {
         ++col_;
       }
       break;
-    case 29:  // left
+    case control::Left:
       if (pendingWrap_) {
         pendingWrap_ = false;
         col_ = kCols - 1;
@@ -144,10 +144,10 @@ void Screen::put(std::uint8_t c) {
         col_ = kCols;
       }
       break;
-    case 30:  // up
+    case control::Up:
       if (row_ != 25 && row_ > 1) --row_;
       break;
-    case 31:  // down; never scrolls
+    case control::Down:  // never scrolls
       if (row_ < 24) ++row_;
       break;
     default:
@@ -165,22 +165,22 @@ void Screen::put(std::uint8_t c) {
 void Screen::putRun(std::uint8_t c, std::uint64_t count) {
   if (count == 0) return;
   switch (c) {
-    case 7:
+    case control::Bell:
       if (onBell) onBell(count);
       return;
-    case 9:
+    case control::Tab:
       // Each tab ends on a tab stop (81 included), so every one after the
       // first writes eight spaces.
       putGlyphs(' ', static_cast<std::uint64_t>(8 - (column() - 1) % 8) + 8 * (count - 1));
       return;
-    case 10:
-    case 13: lineBreaks(count, Cell{' ', attribute()}); return;
-    case 11:
-    case 12: put(c); return;  // a second one changes nothing
-    case 28:
-    case 29:
-    case 30:
-    case 31:
+    case control::LineFeed:
+    case control::Return: lineBreaks(count, Cell{' ', attribute()}); return;
+    case control::Home:
+    case control::ClearScreen: put(c); return;  // a second one changes nothing
+    case control::Right:
+    case control::Left:
+    case control::Up:
+    case control::Down:
       // The cursor stops at an edge within a screen's worth of steps, and a
       // step that changes nothing is the last that does anything.
       for (; count > 0; --count) {

@@ -73,7 +73,9 @@ class SignalsHeld {
   sigset_t before_{};
 };
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // What the save will write to.
 struct Place {
@@ -319,7 +321,8 @@ struct CodeFile::Impl {
         }
       }
       e = putAt(0, std::string_view(text).substr(0, keep));
-      if (e == 0 && text.size() < old.size() && ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) e = errno;
+      if (e == 0 && text.size() < old.size() && ::ftruncate(fd, static_cast<off_t>(text.size())) != 0)
+        e = errno;
       if (e != 0) putBack(old);
     }
     // The new text is whole now; a slow sync is no reason to hold signals.

@@ -12,6 +12,7 @@
 
 #include "console/NumberText.h"
 #include "host/cp437.h"
+#include "program/MenuKey.h"
 #include "shell/Shell.h"
 
 namespace keltun {
@@ -35,18 +36,12 @@ constexpr std::array<OptionRow, 3> kOptions = {{
 }};
 
 constexpr std::string_view kPrompt = "SELECT AN OPTION BY PRESSING ITS LETTER";
-constexpr std::string_view kWrongKey = "  WRONG KEY PRESSED -- TRY AGAIN  ";
 
 // Indexed by key code - 'A'.
 constexpr std::array<Next, 6> kChoices = {
     Next::AsciiTour,         Next::FullScreenBox,   Next::LocatedBox,
     Next::SpecialBoxGallery, Next::RollYourOwnMenu, Next::ExitScreen,
 };
-
-int upperCode(const std::string& key) {
-  const auto c = static_cast<unsigned char>(key[0]);
-  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-}
 
 }  // namespace
 
@@ -85,13 +80,7 @@ Next MainMenu(Console& con) {
     const int code = upperCode(key);
     if (code >= 'A' && code <= 'F') return kChoices[static_cast<std::size_t>(code - 'A')];
 
-    con.locate(17, 23);
-    con.writeLine(spaces(45));
-    con.locate(17, 23);
-    con.setColor(Color::BrightWhite, Color::Black);
-    con.writeLine(kWrongKey);
-    con.setColor(Color::LightGrey, Color::Black);
-    con.pause(2);
+    wrongKey(con, 17, 45);
   }
 }
 

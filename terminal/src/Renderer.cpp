@@ -124,8 +124,9 @@ std::vector<std::string> sizeNotice(int rows, int cols) {
        "Ctrl+C quits."},
       {"KELTUN needs a terminal of at least 80 x 25.", "This one is " + size + ": please make it larger.",
        "Ctrl+C quits."},
-      {"KELTUN needs 80 x 25; this is " + size + ".", "Ctrl+C quits."},
-      {"Needs 80 x 25.", "Ctrl+C quits."},
+      {"KELTUN needs 80x25; this is " + std::to_string(cols) + "x" + std::to_string(rows) + ".",
+       "Ctrl+C quits."},
+      {"Needs 80x25.", "Ctrl+C quits."},
       {"80x25", "^C quits"},
       {"80x25 ^C"},
   };
@@ -146,9 +147,9 @@ std::vector<std::string> sizeNotice(int rows, int cols) {
 void Renderer::renderNotice(std::string& out) {
   if (noticeShown_) return;
   const std::vector<std::string> lines = sizeNotice(rows_, cols_);
-  out += "\x1b[0m";
+  out += esc::kResetPen;
   out += esc::kHideCursor;
-  out += "\x1b[H\x1b[2J";
+  out += esc::kHomeAndClear;
   const int top = (rows_ - static_cast<int>(lines.size())) / 2 + 1;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;

@@ -23,13 +23,13 @@ constexpr std::size_t kMaxRestore = 256;
 // removed, then the signal does what it would have done, so the parent sees
 // the usual status. SIGPIPE and SIGXFSZ are ignored instead, so that a
 // closed pipe or a file size limit fails the write and gets a report.
-constexpr int kEnding[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
-                           SIGPROF, SIGXCPU, SIGPOLL, SIGSTKFLT, SIGPWR,  SIGSEGV,   SIGABRT, SIGBUS,
-                           SIGFPE,  SIGILL,  SIGTRAP, SIGSYS};
+constexpr int kEnding[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
+                           SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGSTKFLT, SIGPWR,  SIGSEGV,
+                           SIGABRT,   SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP,   SIGSYS};
 // Taken over even when the parent ignored them: an ignored fault would loop
 // on the faulting instruction, and the rest are how the host works. Other
 // signals a parent ignored are left alone (nohup, background jobs).
-constexpr int kAlwaysOurs[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,   SIGILL,  SIGTRAP,
+constexpr int kAlwaysOurs[] = {SIGSEGV, SIGABRT, SIGBUS,   SIGFPE,  SIGILL, SIGTRAP,
                                SIGSYS,  SIGCONT, SIGWINCH, SIGPIPE, SIGXFSZ};
 
 struct Installed {
@@ -148,7 +148,8 @@ void arm(int fd, const termios& saved) {
   ss.ss_size = sizeof altStack;
   ::sigaltstack(&ss, nullptr);
   for (int sig : kEnding) install(sig, onEnding, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, onEnding, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    install(sig, onEnding, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
   install(SIGTSTP, onTstp, SA_RESTART);
   install(SIGCONT, onCont, SA_RESTART);
   install(SIGWINCH, onWinch, SA_RESTART);

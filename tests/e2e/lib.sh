@@ -9,6 +9,7 @@
 #   kt_capture                     # the whole pane with colours (capture-pane -e -p)
 #   kt_cell 3 5 [N]                # N cells from row 3 col 5: "glyph fg bg blink" each
 #   kt_wait_exit                   # waits for the end, prints the exit status
+#   kt_save_full_box               # title screens, B, code 219, save choice 1
 #   kt_wait_key                    # waits until a key would be taken, not dropped
 #   kt_now_ms                      # a clock for the tests' own time limits
 #   kt_stty_same                   # the tty settings after equal those before
@@ -227,4 +228,19 @@ kt_paste_mode_off() {
 
 kt_expect_eq() {
   [ "$1" = "$2" ] || kt_fail "${3:-value}: got '$1', want '$2'"
+}
+
+# Past the title screens to a full-screen box of 219, and choice 1 in its
+# save menu.
+kt_save_full_box() {
+  kt_wait_text "▌▌▌"
+  kt_keys x
+  kt_wait_text "PINE AND FLINT SOFTWARE"
+  kt_keys x
+  kt_wait_text "SELECT AN OPTION BY PRESSING ITS LETTER"
+  kt_keys b
+  kt_wait_text "SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX"
+  kt_keys 2 1 9 Enter
+  kt_wait_text "PICK A NUMBER"
+  kt_keys 1 Enter
 }

@@ -97,32 +97,6 @@ want_bytes() {
   cmp -s "$1" "$want" || kt_fail "$1 holds: $(od -c "$1" | head -5)"
 }
 
-# Title screens, B, code 219, save menu choice 1.
-save_a_box() {
-  kt_wait_text "▌▌▌"
-  kt_keys x
-  kt_wait_text "PINE AND FLINT SOFTWARE"
-  kt_keys x
-  kt_wait_text "SELECT AN OPTION BY PRESSING ITS LETTER"
-  kt_keys b
-  kt_wait_text "SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX"
-  kt_keys 2 1 9 Enter
-  kt_wait_text "PICK A NUMBER"
-  kt_keys 1 Enter
-}
-
-# Presses a key now and then until the run ends; the first presses may fall
-# into the short delay that drops typed-ahead keys.
-press_until_exit() {
-  local i
-  for i in $(seq 1 100); do
-    [ -f "$KT_DIR/status" ] && break
-    kt_keys x
-    sleep 0.2
-  done
-  kt_wait_exit
-}
-
 ran=0
 for row in "${rows[@]}"; do
   IFS='|' read -r name who plain limited <<<"$row"
@@ -159,7 +133,7 @@ WRAP
     chmod 755 "$top/keltun"
     kt_start "$top/keltun"
     trap 'kt_cleanup; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
-    save_a_box
+    kt_save_full_box
     if [ "$outcome" = saved ]; then
       kt_wait_text "K E L T U N  M E N U  O P T I O N S"
       kt_keys f
@@ -171,7 +145,9 @@ WRAP
     else
       kt_wait_text "Hit any key to return to system"
       kt_text | grep -qF "$report in line 0 of module KELTUN" || kt_fail "$name: no report of $report"
-      kt_expect_eq "$(press_until_exit)" "1" "$name: exit status"
+      kt_wait_key
+      kt_keys x
+      kt_expect_eq "$(kt_wait_exit)" "1" "$name: exit status"
     fi
     kt_stty_same
     "check_$name" "$outcome"

@@ -33,16 +33,7 @@ WRAP
     chmod +x "$work/keltun-$sig"
     kt_start "$work/keltun-$sig"
     trap 'kt_cleanup; rm -rf "$work"' EXIT
-    kt_wait_text "▌▌▌"
-    kt_keys x
-    kt_wait_text "PINE AND FLINT SOFTWARE"
-    kt_keys x
-    kt_wait_text "SELECT AN OPTION BY PRESSING ITS LETTER"
-    kt_keys b
-    kt_wait_text "SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX"
-    kt_keys 2 1 9 Enter
-    kt_wait_text "PICK A NUMBER"
-    kt_keys 1 Enter
+    kt_save_full_box
     # The whole box written to the temporary file: the save now waits in
     # fsync. The signal stays pending until the delay is over and arrives as
     # fsync returns, before the rename.

@@ -29,11 +29,7 @@ for (let i = 0; i < 10; i++) {
 console.log(`first complete frame after navigation: median ${fmt(median(firsts))} ms, max ${fmt(Math.max(...firsts))} ms`);
 
 const k = await Keltun.open(browser);
-await k.waitText('▌▌▌');
-await k.keys('x');
-await k.waitText('PINE AND FLINT SOFTWARE');
-await k.keys('x');
-await k.waitText('SELECT AN OPTION BY PRESSING ITS LETTER');
+await k.toMainMenu();
 
 // The menu waits for a key with the cursor hidden.
 const cdp = await k.context.newCDPSession(k.page);

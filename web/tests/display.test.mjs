@@ -111,11 +111,7 @@ function testFrame(shape) {
 
 test('a host frame: the border colour, a blinking cell and the cursor in both phases', async () => {
   const k = await Keltun.open(browser, { viewport: { width: 1600, height: 950 } });
-  await k.waitText('▌▌▌');
-  await k.keys('x');
-  await k.waitText('PINE AND FLINT SOFTWARE');
-  await k.keys('x');
-  await k.waitText('SELECT AN OPTION BY PRESSING ITS LETTER');
+  await k.toMainMenu();
   // The menu now waits for a key and presents nothing new.
   const phases = await k.page.evaluate(() => ({ blink: window.keltunTest.blinkPhaseMs, cursor: window.keltunTest.cursorPhaseMs }));
   for (const [shape, from, to] of [[0, 13, 14], [1, 8, 15]]) {
@@ -159,11 +155,7 @@ test('a host frame: the border colour, a blinking cell and the cursor in both ph
 
 test('no timer runs while nothing blinks and the cursor is hidden', async () => {
   const k = await Keltun.open(browser);
-  await k.waitText('▌▌▌');
-  await k.keys('x');
-  await k.waitText('PINE AND FLINT SOFTWARE');
-  await k.keys('x');
-  await k.waitText('SELECT AN OPTION BY PRESSING ITS LETTER');
+  await k.toMainMenu();
   const before = await k.page.evaluate(() => ({ ...window.keltunTest.stats, running: window.keltunTest.timerRunning() }));
   await k.page.waitForTimeout(1000);
   const later = await k.page.evaluate(() => ({ ...window.keltunTest.stats }));

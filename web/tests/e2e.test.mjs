@@ -56,26 +56,31 @@ test('the whole run: titles, main menu and F, in their glyphs and colours', asyn
   await k.context.close();
 });
 
-test('a typical save: the file downloads with the same bytes and survives a reload', async () => {
-  const k = await Keltun.open(browser);
-  await k.waitText('▌▌▌');
-  await k.keys('x');
-  await k.waitText('PINE AND FLINT SOFTWARE');
-  await k.keys('x');
-  await k.waitText('SELECT AN OPTION BY PRESSING ITS LETTER');
-  assert.equal(await k.page.isHidden('#download'), true, 'no file offered before a save');
+// From the main menu: B, the code, save; back at the main menu.
+async function saveFullScreenBox(k, code, whenDrawn = async () => {}) {
   await k.keys('b');
   await k.waitText('SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX');
-  await k.keys('2', '1', '9', 'Enter');
+  await k.keys(...code, 'Enter');
   await k.waitText('PICK A NUMBER');
-  assert.equal(await k.row(1), '█'.repeat(80), 'top band of the box');
+  await whenDrawn();
   await k.keys('1', 'Enter');
   await k.waitText('... SAVING BOX');
   await k.waitText('K E L T U N  M E N U  O P T I O N S', 5);
+}
+
+const fullScreenBoxFile = (code) =>
+  crlf('CLS', `PRINT STRING$(160, ${code} )`, 'FOR I% = 3 TO 21',
+    `PRINT STRING$(6, ${code} ); SPACE$(68); STRING$(6, ${code} )`, 'NEXT', `PRINT STRING$(160, ${code} )`);
+
+test('a typical save: the file downloads with the same bytes and survives a reload', async () => {
+  const k = await Keltun.open(browser);
+  await k.toMainMenu();
+  assert.equal(await k.page.isHidden('#download'), true, 'no file offered before a save');
+  await saveFullScreenBox(k, '219', async () =>
+    assert.equal(await k.row(1), '█'.repeat(80), 'top band of the box'));
   assert.equal(await k.cells(4, 1), '╔ 14 0 0', 'main menu frame colour after a save');
 
-  const want = crlf('CLS', 'PRINT STRING$(160, 219 )', 'FOR I% = 3 TO 21',
-    'PRINT STRING$(6, 219 ); SPACE$(68); STRING$(6, 219 )', 'NEXT', 'PRINT STRING$(160, 219 )');
+  const want = fullScreenBoxFile(219);
   assert.equal(await k.page.getAttribute('#download', 'download'), 'TESTBOX.BAS');
   assert.equal(await k.page.textContent('#download'), `TESTBOX.BAS (${want.length} bytes)`);
   assert.deepEqual(await k.downloadedFile(), want, 'TESTBOX.BAS bytes');
@@ -94,19 +99,9 @@ test('a typical save: the file downloads with the same bytes and survives a relo
   assert.deepEqual(await k.downloadedFile(), want, 'TESTBOX.BAS after a reload');
 
   // A second save replaces the kept file whole.
-  await k.keys('x');
-  await k.waitText('PINE AND FLINT SOFTWARE');
-  await k.keys('x');
-  await k.waitText('SELECT AN OPTION BY PRESSING ITS LETTER');
-  await k.keys('b');
-  await k.waitText('SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX');
-  await k.keys('6', '5', 'Enter');
-  await k.waitText('PICK A NUMBER');
-  await k.keys('1', 'Enter');
-  await k.waitText('... SAVING BOX');
-  await k.waitText('K E L T U N  M E N U  O P T I O N S', 5);
-  const second = crlf('CLS', 'PRINT STRING$(160, 65 )', 'FOR I% = 3 TO 21',
-    'PRINT STRING$(6, 65 ); SPACE$(68); STRING$(6, 65 )', 'NEXT', 'PRINT STRING$(160, 65 )');
+  await k.toMainMenu();
+  await saveFullScreenBox(k, '65');
+  const second = fullScreenBoxFile(65);
   assert.equal(await k.page.textContent('#download'), `TESTBOX.BAS (${second.length} bytes)`);
   assert.deepEqual(await k.downloadedFile(), second, 'TESTBOX.BAS after a second save');
   await k.context.close();

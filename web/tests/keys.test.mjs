@@ -144,11 +144,7 @@ async function frozenFor(page, ms, during = async () => {}) {
 
 test('a key typed while the page is frozen in the background is not lost', async () => {
   const t = await Keltun.open(browser);
-  await t.waitText('▌▌▌');
-  await t.keys('x');
-  await t.waitText('PINE AND FLINT SOFTWARE');
-  await t.keys('x');
-  await t.waitText('SELECT AN OPTION BY PRESSING ITS LETTER');
+  await t.toMainMenu();
   await frozenFor(t.page, 1000, (cdp) =>
     cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'b', code: 'KeyB', text: 'b', windowsVirtualKeyCode: 66 }));
   await t.waitText('SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX', 5);

@@ -84,6 +84,15 @@ export class Keltun {
     }
   }
 
+  // Past both titles (one key each) to the main menu, which then waits.
+  async toMainMenu() {
+    await this.waitText('▌▌▌');
+    await this.keys('x');
+    await this.waitText('PINE AND FLINT SOFTWARE');
+    await this.keys('x');
+    await this.waitText('SELECT AN OPTION BY PRESSING ITS LETTER');
+  }
+
   async status() {
     return this.page.textContent('#status');
   }

@@ -16,6 +16,12 @@
 
 namespace keltun {
 
+// The characters that act on the screen instead of showing a glyph.
+namespace control {
+inline constexpr std::uint8_t Bell = 7, Tab = 9, LineFeed = 10, Home = 11, ClearScreen = 12, Return = 13;
+inline constexpr std::uint8_t Right = 28, Left = 29, Up = 30, Down = 31;
+}  // namespace control
+
 class Screen {
  public:
   Screen() = default;
