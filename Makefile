@@ -71,7 +71,10 @@ EMENV = NODE_PATH=/usr/share/nodejs
 
 .PHONY: web serve test-web
 
-web: $(BUILD)/CMakeCache.txt
+# The font tool needs the test packages (libpng, console-data); configuring
+# again finds them in a tree that `make run` made first.
+web: $(BUILD)/CMakeCache.txt | deps
+	cmake -S . -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target keltun-vgafont
 	@command -v emcmake >/dev/null || { echo "emscripten is not installed (scripts/deps.sh installs it)" >&2; exit 1; }
 	test -f $(WEB_BUILD)/CMakeCache.txt || $(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \

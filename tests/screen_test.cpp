@@ -196,6 +196,45 @@ TEST_F(ScreenTest, CursorMovingControlCodes) {
   }
 }
 
+// From the pending column 81: left is column 80, so the next glyph
+// overwrites the row's last cell; right on rows 24 and 25 stays put, so the
+// next glyph still wraps.
+TEST_F(ScreenTest, CursorMovingControlCodesFromAPendingWrap) {
+  struct {
+    std::uint8_t code;
+    int row, toRow, toCol;
+  } cases[] = {
+      {28, 5, 6, 1},   {28, 23, 24, 1}, {28, 24, 24, 81}, {28, 25, 25, 81}, {29, 5, 5, 80},
+      {29, 25, 25, 80}, {30, 5, 4, 81}, {30, 25, 25, 81}, {31, 5, 6, 81},   {31, 24, 24, 81},
+  };
+  for (auto c : cases) {
+    s.locate(c.row, 1);
+    s.writeRaw(std::string(80, 'a'));
+    ASSERT_EQ(s.column(), 81);
+    s.put(c.code);
+    EXPECT_EQ(s.row(), c.toRow) << int(c.code) << " from " << c.row << ",81";
+    EXPECT_EQ(s.column(), c.toCol) << int(c.code) << " from " << c.row << ",81";
+  }
+}
+
+TEST_F(ScreenTest, GlyphAfterLeftFromAPendingWrapTakesColumnEighty) {
+  s.locate(5, 1);
+  s.writeRaw(std::string(80, 'a') + "\x1D" + "b");
+  EXPECT_EQ(at(5, 79), 'a');
+  EXPECT_EQ(at(5, 80), 'b');
+  EXPECT_EQ(at(6, 1), ' ');
+  EXPECT_EQ(s.column(), 81);
+}
+
+TEST_F(ScreenTest, GlyphAfterRightFromAPendingWrapOnRow24StillWraps) {
+  mark(2, "top");
+  s.locate(24, 1);
+  s.writeRaw(std::string(80, 'a') + "\x1C" + "b");
+  EXPECT_EQ(at(23, 80), 'a') << "row 24 scrolled up";
+  EXPECT_EQ(at(24, 1), 'b');
+  EXPECT_EQ(at(1, 1), 't');
+}
+
 TEST_F(ScreenTest, ColoursMakeTheAttribute) {
   s.setColor(0, 14);
   con.writeText("x");

@@ -24,32 +24,31 @@ constexpr int kFirstSideRow = 3, kLastSideRow = 21;
 
 Next FullScreenBox(Console& con, CodeFile& file) {
   int c = 0;
-  return runBuilder(
-      con, file,
-      {.suggestions = true,
-       .ask = [&](ErrorTrap& trap) { trap.unit([&] { c = inputInteger(con, kPrompt, false); }); },
-       .draw =
-           [&](ErrorTrap& trap) {
-             trap.unit([&] { con.print() << repeatChar(kBand, c) << lineEnd; });
-             for (int i = kFirstSideRow; i <= kLastSideRow; ++i)
-               trap.unit([&] {
-                 con.print() << repeatChar(kWall, c) << spaces(kInside) << repeatChar(kWall, c) << lineEnd;
-               });
-             trap.unit([&] { con.print() << repeatChar(kBand, c) << lineEnd; });
-           },
-       // The saved lines carry the code as typed, not its low byte.
-       .saved =
-           [&] {
-             const auto n = [](int v) { return std::to_string(v); };
-             return std::vector<std::string>{
-                 pieces("PRINT STRING$(", n(kBand), ",", c, ")"),
-                 "FOR I% = " + n(kFirstSideRow) + " TO " + n(kLastSideRow),
-                 pieces("PRINT STRING$(", n(kWall), ",", c, "); SPACE$(", n(kInside), "); STRING$(", n(kWall),
-                        ",", c, ")"),
-                 "NEXT",
-                 pieces("PRINT STRING$(", n(kBand), ",", c, ")"),
-             };
-           }});
+
+  const auto ask = [&](ErrorTrap& trap) { trap.unit([&] { c = inputInteger(con, kPrompt, false); }); };
+
+  const auto draw = [&](ErrorTrap& trap) {
+    trap.unit([&] { con.print() << repeatChar(kBand, c) << lineEnd; });
+    for (int i = kFirstSideRow; i <= kLastSideRow; ++i)
+      trap.unit(
+          [&] { con.print() << repeatChar(kWall, c) << spaces(kInside) << repeatChar(kWall, c) << lineEnd; });
+    trap.unit([&] { con.print() << repeatChar(kBand, c) << lineEnd; });
+  };
+
+  // The saved lines carry the code as typed, not its low byte.
+  const auto saved = [&] {
+    const auto n = [](int v) { return std::to_string(v); };
+    return std::vector<std::string>{
+        pieces("PRINT STRING$(", n(kBand), ",", c, ")"),
+        "FOR I% = " + n(kFirstSideRow) + " TO " + n(kLastSideRow),
+        pieces("PRINT STRING$(", n(kWall), ",", c, "); SPACE$(", n(kInside), "); STRING$(", n(kWall), ",", c,
+               ")"),
+        "NEXT",
+        pieces("PRINT STRING$(", n(kBand), ",", c, ")"),
+    };
+  };
+
+  return runBuilder(con, file, {.suggestions = true, .ask = ask, .draw = draw, .saved = saved});
 }
 
 }  // namespace keltun

@@ -33,43 +33,43 @@ constexpr int kPauseSeconds = 7;
 
 Next LocatedBox(Console& con, CodeFile& file) {
   int w = 0, c = 0, t = 0, l = 0, b = 0;
-  return runBuilder(con, file,
-                    {.suggestions = true,
-                     .ask =
-                         [&](ErrorTrap& trap) {
-                           trap.unit([&] { w = inputInteger(con, kWidthPrompt, true); });
-                           trap.unit([&] { c = inputInteger(con, kBorderPrompt, true); });
-                           trap.unit([&] { std::tie(t, l) = inputIntegerPair(con, kPlacePrompt, true); });
-                           trap.unit([&] { b = inputInteger(con, kDepthPrompt, true); });
-                         },
-                     .draw =
-                         [&](ErrorTrap& trap) {
-                           trap.unit([&] { con.locate(t, l, 0); });
-                           trap.unit([&] { con.print() << repeatChar(w, c) << lineEnd; });
-                           const int lastSideRow = b - 1;
-                           for (int i = t + 1; i <= lastSideRow; ++i) {
-                             trap.unit([&] { con.locate(i, l); });
-                             trap.unit([&] {
-                               con.print() << repeatChar(kWall, c) << spaces(w - 2 * kWall)
-                                           << repeatChar(kWall, c) << lineEnd;
-                             });
-                           }
-                           trap.unit([&] { con.locate(b, l); });
-                           trap.unit([&] { con.print() << repeatChar(w, c) << lineEnd; });
-                         },
-                     .pauseAfterDrawing = kPauseSeconds,
-                     .saved =
-                         [&] {
-                           const std::string wall = std::to_string(kWall);
-                           return std::vector<std::string>{
-                               pieces("LOCATE", t, ",", l, ": PRINT STRING$(", w, ",", c, ")"),
-                               pieces("FOR I% = ", t, " + 1 TO", b, " - 1"),
-                               pieces("LOCATE I%,", l, ": PRINT STRING$(", wall, ",", c, "); SPACE$(",
-                                      w - 2 * kWall, "); STRING$(", wall, ",", c, ")"),
-                               "NEXT",
-                               pieces("LOCATE", b, ", ", l, ": PRINT STRING$(", w, ", ", c, ")"),
-                           };
-                         }});
+
+  const auto ask = [&](ErrorTrap& trap) {
+    trap.unit([&] { w = inputInteger(con, kWidthPrompt, true); });
+    trap.unit([&] { c = inputInteger(con, kBorderPrompt, true); });
+    trap.unit([&] { std::tie(t, l) = inputIntegerPair(con, kPlacePrompt, true); });
+    trap.unit([&] { b = inputInteger(con, kDepthPrompt, true); });
+  };
+
+  const auto draw = [&](ErrorTrap& trap) {
+    trap.unit([&] { con.locate(t, l, 0); });
+    trap.unit([&] { con.print() << repeatChar(w, c) << lineEnd; });
+    const int lastSideRow = b - 1;
+    for (int i = t + 1; i <= lastSideRow; ++i) {
+      trap.unit([&] { con.locate(i, l); });
+      trap.unit([&] {
+        con.print() << repeatChar(kWall, c) << spaces(w - 2 * kWall) << repeatChar(kWall, c) << lineEnd;
+      });
+    }
+    trap.unit([&] { con.locate(b, l); });
+    trap.unit([&] { con.print() << repeatChar(w, c) << lineEnd; });
+  };
+
+  const auto saved = [&] {
+    const std::string wall = std::to_string(kWall);
+    return std::vector<std::string>{
+        pieces("LOCATE", t, ",", l, ": PRINT STRING$(", w, ",", c, ")"),
+        pieces("FOR I% = ", t, " + 1 TO", b, " - 1"),
+        pieces("LOCATE I%,", l, ": PRINT STRING$(", wall, ",", c, "); SPACE$(", w - 2 * kWall, "); STRING$(",
+               wall, ",", c, ")"),
+        "NEXT",
+        pieces("LOCATE", b, ", ", l, ": PRINT STRING$(", w, ", ", c, ")"),
+    };
+  };
+
+  return runBuilder(
+      con, file,
+      {.suggestions = true, .ask = ask, .draw = draw, .pauseAfterDrawing = kPauseSeconds, .saved = saved});
 }
 
 }  // namespace keltun

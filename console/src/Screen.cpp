@@ -123,20 +123,17 @@ void Screen::put(std::uint8_t c) {
     }
     case control::Right:  // a pending wrap counts as column 80
       if (pendingWrap_ || col_ == kCols) {
+        if (row_ >= 24) break;  // stays, a pending wrap included
         pendingWrap_ = false;
-        col_ = kCols;
-        if (row_ < 24) {
-          ++row_;
-          col_ = 1;
-        }
+        ++row_;
+        col_ = 1;
       } else {
         ++col_;
       }
       break;
-    case control::Left:
+    case control::Left:  // from the pending column 81 that is column 80
       if (pendingWrap_) {
         pendingWrap_ = false;
-        col_ = kCols - 1;
       } else if (col_ > 1) {
         --col_;
       } else if (row_ != 1 && row_ != 25) {
