@@ -1,6 +1,8 @@
-# Thin wrapper around CMake. `make run` builds and starts KELTUN; `make test`
-# builds and runs every test, then the unit tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, then each fuzzer for FUZZ_SECONDS.
+# Thin wrapper around CMake. `make run` builds and starts KELTUN, installing
+# only what that needs; `make test` installs the rest, builds and runs every
+# test, then the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzzer for FUZZ_SECONDS, then the
+# builds packagers make (scripts/ci_builds.sh).
 # `make install` installs the program and its manual page (PREFIX=/usr/local),
 # `make package` builds a Debian package in $(BUILD)/, `make screenshots`
 # redraws docs/screenshots/ from their key scripts, `make goldens` records
@@ -8,6 +10,7 @@
 BUILD ?= build
 SAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+CI_BUILDS ?= build-ci
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -17,20 +20,30 @@ PREFIX ?= /usr/local
 SAN_OPTIONS = ASAN_OPTIONS=halt_on_error=1:detect_leaks=$$leaks:check_initialization_order=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all build run test test-sanitize test-fuzz deps clean install package screenshots goldens
+# Our own builds stop on any warning; plain CMake builds leave that off.
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTUN_WERROR=ON
+
+.PHONY: all build run test test-sanitize test-fuzz test-builds deps deps-run clean install package screenshots goldens
 
 all: build
 
+deps-run:
+	@bash scripts/deps.sh run
+
 deps:
-	@bash scripts/deps.sh
+	@bash scripts/deps.sh test
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+$(BUILD)/CMakeCache.txt: | deps-run
+	$(CONFIGURE)
 
-build: $(BUILD)/CMakeCache.txt
+# Configured again, so that a tree first made by `make run` finds the test
+# libraries that deps has just installed.
+build: deps
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target keltun
 	./$(BUILD)/keltun
 
 test: build
@@ -38,13 +51,19 @@ test: build
 	@$(MAKE) --no-print-directory test-web
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-fuzz
+	@$(MAKE) --no-print-directory test-builds
 
-# The end-to-end tests drive the plain binary and do not run twice.
+# Release with gcc and with clang, Debian's flags, Ninja: no warning anywhere.
+test-builds: | deps
+	bash scripts/ci_builds.sh $(CI_BUILDS) $(JOBS)
+
+# The end-to-end tests drive the plain binary and do not run twice, nor does
+# the package, which builds from the sources.
 test-sanitize: | deps
-	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTUN_SANITIZE=ON -DKELTUN_BENCH=OFF
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTUN_WERROR=ON -DKELTUN_SANITIZE=ON -DKELTUN_BENCH=OFF
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && leaks=0; ASAN_OPTIONS=detect_leaks=1 tests/keltun_tests --gtest_filter=- >/dev/null 2>&1 && leaks=1; \
-	  echo "LeakSanitizer: $$leaks"; $(SAN_OPTIONS) ctest --output-on-failure -j $(JOBS) -E '^e2e[.]'
+	  echo "LeakSanitizer: $$leaks"; $(SAN_OPTIONS) ctest --output-on-failure -j $(JOBS) -E '^(e2e[.]|package$$)'
 
 # Only where clang's libFuzzer is installed; scripts/deps.sh installs it.
 test-fuzz: | deps
@@ -53,7 +72,7 @@ test-fuzz: | deps
 	if clang++ -fsanitize=fuzzer $$probe/p.cpp -o $$probe/p 2>/dev/null; then rm -rf $$probe; else \
 	  rm -rf $$probe; echo "clang's libFuzzer is not installed: fuzzing skipped"; exit 0; fi; \
 	set -e; \
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTUN_WERROR=ON \
 	  -DKELTUN_FUZZ=ON -DKELTUN_TESTS=OFF -DKELTUN_BENCH=OFF -DKELTUN_FUZZ_SECONDS=$(FUZZ_SECONDS); \
 	cmake --build $(FUZZ_BUILD) -j $(JOBS); \
 	cd $(FUZZ_BUILD); leaks=0; ASAN_OPTIONS=detect_leaks=1 fuzz/fuzz_entry -runs=0 >/dev/null 2>&1 && leaks=1; \
@@ -78,7 +97,7 @@ web: $(BUILD)/CMakeCache.txt | deps
 	cmake --build $(BUILD) -j $(JOBS) --target keltun-vgafont
 	@command -v emcmake >/dev/null || { echo "emscripten is not installed (scripts/deps.sh installs it)" >&2; exit 1; }
 	test -f $(WEB_BUILD)/CMakeCache.txt || $(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=MinSizeRel -DKELTUN_TESTS=OFF -DKELTUN_BENCH=OFF \
+	  -DCMAKE_BUILD_TYPE=MinSizeRel -DKELTUN_WERROR=ON -DKELTUN_TESTS=OFF -DKELTUN_BENCH=OFF \
 	  -DKELTUN_VGAFONT=$(abspath $(BUILD))/tools/vgafont/keltun-vgafont -DKELTUN_WEB_OUT=$(abspath $(WEB_OUT))
 	$(EMENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
@@ -95,11 +114,13 @@ test-web: | deps
 	cd web; [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; \
 	KELTUN_WEB_PAGE=$(abspath $(WEB_OUT))/index.html node --test tests/*.test.mjs
 
-install: build
+install: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target keltun keltun_manpage
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+# dpkg-buildpackage -us -uc -b on a copy of the sources, then lintian.
+package: | deps
+	bash scripts/package.sh $(BUILD) $(JOBS)
 
 # Records tests/golden/ afresh from today's program, for a change that is meant.
 goldens: build
@@ -109,4 +130,4 @@ screenshots: build
 	./$(BUILD)/tools/screenshot/keltun-screenshot --out docs/screenshots tools/screenshot/shots.txt
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(CI_BUILDS)

@@ -1,6 +1,8 @@
 // KELTUN: takes over the terminal, runs the program, gives the terminal back.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "console/Console.h"
@@ -8,7 +10,34 @@
 #include "shell/Shell.h"
 #include "terminal/TerminalHost.h"
 
-int main() {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: keltun [--help | --version]\n"
+    "Browse the code page 437 character set, draw example boxes and borders on an\n"
+    "80x25 text screen, and save the BASIC statements that redraw a box to\n"
+    "TESTBOX.BAS in the current directory. Run it without arguments in a terminal\n"
+    "of at least 80x25; the keys are on each screen and in keltun(1).\n";
+
+// Both answer on standard output and leave the terminal alone, so they work
+// in pipes and scripts; a failed write is an error, as for any filter.
+int answer(const char* text) {
+  if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "keltun: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return answer(kUsage);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return answer("keltun " KELTUN_VERSION "\n");
+  if (argc > 1) {
+    std::fputs("keltun: takes no arguments (try --help)\n", stderr);
+    return 2;
+  }
   std::string whyNot;
   auto host = keltun::TerminalHost::open(whyNot);
   if (!host) {

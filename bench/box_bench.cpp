@@ -186,7 +186,8 @@ std::vector<Case> rollTable() {
       for (int k = 0; k < size; ++k) {
         const int code = codes[(start + static_cast<std::size_t>(k)) % codes.size()];
         keys += std::to_string(code) + "\r";
-        label += " " + std::to_string(code);
+        label += ' ';
+        label += std::to_string(code);
       }
       out.push_back({label, keys, [size](Console& con, CodeFile& file) { RollYourOwnBox(con, file, size); }});
     }

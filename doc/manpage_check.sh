@@ -26,7 +26,7 @@ expect() {
     failed=1
   fi
 }
-for section in NAME SYNOPSIS DESCRIPTION SCREENS KEYS FILES "EXIT STATUS" DIAGNOSTICS ENVIRONMENT NOTES EXAMPLES; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS SCREENS KEYS FILES "EXIT STATUS" DIAGNOSTICS ENVIRONMENT NOTES EXAMPLES; do
   expect "$section"
 done
 # Each screen, the six main-menu options, the line editor keys, the file and
@@ -38,7 +38,7 @@ for phrase in "Title screens" "Main menu" "ASCII tour" "Character close-up" "Bor
     "Ctrl+Left (Ctrl+B)" "Ctrl+Right (Ctrl+F)" "Home (Ctrl+K)" "End (Ctrl+N)" "Ctrl+End (Ctrl+E)" \
     "Esc (Ctrl+U)" "Ins (Ctrl+R)" "Tab (Ctrl+I)" "Backspace (Ctrl+H)" "*Break*" \
     "TESTBOX.BAS" "carriage return and line feed" "code page 437" "COLORTERM" "kitty keyboard protocol" \
-    "tmux" "no options"; do
+    "tmux" "no options" "keltun [--help | --version]" "keltun: takes no arguments (try --help)"; do
   expect "$phrase"
 done
 # Every line fits the 80 columns it was formatted for.

@@ -122,7 +122,8 @@ std::vector<Case> otherCases() {
       for (int k = 0; k < size; ++k) {
         const int code = codes[(start + static_cast<std::size_t>(k)) % codes.size()];
         keys += std::to_string(code) + "\r";
-        name += " " + std::to_string(code);
+        name += ' ';
+        name += std::to_string(code);
       }
       out.push_back({name, keys, [size](Console& con, CodeFile& file) { RollYourOwnBox(con, file, size); }});
     }

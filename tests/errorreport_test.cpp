@@ -48,7 +48,7 @@ TEST_F(ErrorReportTest, ReportLineForEachCode) {
     h.setRedirected(true, true);
     Console cn{h};
     EXPECT_EQ(reportError(cn, BasicError(c.code)), 1);
-    EXPECT_EQ(h.output(), "\n" + std::string(c.line) + "\n");
+    EXPECT_EQ(h.output(), std::string("\n").append(c.line).append("\n"));
   }
 }
 

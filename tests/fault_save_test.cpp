@@ -60,7 +60,7 @@ std::vector<std::string> lines(const std::string& text) {
 
 void writeAll(int fd, const std::string& s) {
   const auto n = static_cast<std::uint32_t>(s.size());
-  (void)::write(fd, &n, sizeof n);
+  if (::write(fd, &n, sizeof n) != sizeof n) return;
   for (std::size_t done = 0; done < s.size();) {
     const ssize_t w = ::write(fd, s.data() + done, s.size() - done);
     if (w <= 0) return;
@@ -179,8 +179,8 @@ bool dropPrivileges() {
 
 void writeBytes(const fs::path& p, const std::string& bytes) {
   const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return;
-  (void)::write(fd, bytes.data(), bytes.size());
+  ASSERT_GE(fd, 0) << p;
+  EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())) << p;
   ::close(fd);
 }
 
@@ -255,10 +255,10 @@ TEST_F(SaveFault, DiskFullHalfwayThroughTheBoxLeavesTheEarlierFile) {
 TEST_F(SaveFault, ReadOnlyFileOfAnOrdinaryUserIsPermissionDenied) {
   writeBytes(dir() / "TESTBOX.BAS", kOld);
   ::chmod((dir() / "TESTBOX.BAS").c_str(), 0444);
-  if (::geteuid() == 0) {
-    (void)::chown(dir().c_str(), kNobody, kNobody);
-    (void)::chown((dir() / "TESTBOX.BAS").c_str(), kNobody, kNobody);
-  }
+  // Otherwise the directory alone would refuse the save.
+  if (::geteuid() == 0 && (::chown(dir().c_str(), kNobody, kNobody) != 0 ||
+                           ::chown((dir() / "TESTBOX.BAS").c_str(), kNobody, kNobody) != 0))
+    GTEST_SKIP() << "cannot hand the directory to nobody here";
   const Outcome o = runInChild({dropPrivileges, [&] { return dir(); }});
   if (o.setup == kCannotSetUp) GTEST_SKIP() << "cannot drop root's privileges here";
   expectReport(o, "Permission denied");

@@ -64,11 +64,16 @@ std::string numberText(float value) {
     } else if (p > 0) {
       out += g.d.substr(0, static_cast<std::size_t>(p)) + "." + g.d.substr(static_cast<std::size_t>(p));
     } else {
-      out += "." + std::string(static_cast<std::size_t>(-p), '0') + g.d;
+      out += '.';
+      out.append(static_cast<std::size_t>(-p), '0');
+      out += g.d;
     }
   } else {
     out += g.d.substr(0, 1);
-    if (n > 1) out += "." + g.d.substr(1);
+    if (n > 1) {
+      out += '.';
+      out.append(g.d, 1);
+    }
     const int x = p - 1;
     char e[16];
     std::snprintf(e, sizeof e, "E%c%02d", x < 0 ? '-' : '+', std::abs(x));

@@ -179,7 +179,11 @@ struct CodeFile::Impl {
   int createTemp(const fs::path& where) {
     int lastErr = EEXIST;
     for (int attempt = 0; attempt < 100 && lastErr == EEXIST; ++attempt) {
-      fs::path name = where / ("." + std::string(kName) + "." + uniqueSuffix(attempt));
+      std::string leaf = ".";
+      leaf += kName;
+      leaf += '.';
+      leaf += uniqueSuffix(attempt);
+      fs::path name = where / leaf;
       SignalsHeld held;
       const int f = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (f >= 0) {
@@ -312,7 +316,7 @@ struct CodeFile::Impl {
       if (text.size() > old.size()) {
         e = putAt(oldSize, std::string_view(text).substr(old.size()));
         if (e != 0) {
-          (void)::ftruncate(fd, oldSize);
+          putBack(old);
           fail(e);
         }
       }
@@ -359,7 +363,9 @@ struct CodeFile::Impl {
       old.remove_prefix(static_cast<std::size_t>(n));
       at += n;
     }
-    (void)::ftruncate(fd, size);
+    // A failed cut leaves new bytes past the old end: not the old file, so
+    // there is nothing worth syncing. The error that led here is reported.
+    if (::ftruncate(fd, size) != 0) return;
     (void)::fsync(fd);
   }
 };

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The Debian package: `cpack` builds it from the build tree; it must declare
-# its dependencies and install and remove cleanly with dpkg. A scratch root
-# stands in for the system, and the installed program is run in tmux from
-# its first title screen to the closing line.
+# The Debian package, as `make package` builds it (scripts/package.sh, which
+# also fails on any lintian error or warning): it must declare its
+# dependencies and install and remove cleanly with dpkg. A scratch root stands
+# in for the system, and the installed program is run in tmux from its first
+# title screen to the closing line.
 #
-# usage: package_check.sh BUILD_DIR
+# usage: package_check.sh
 set -euo pipefail
-build=$(cd "$1" && pwd)
+src=$(cd "$(dirname "$0")/../.." && pwd)
 export PATH=$PATH:/usr/sbin:/sbin  # dpkg looks for ldconfig and friends
-for tool in cpack dpkg dpkg-deb; do
-  command -v "$tool" >/dev/null || { echo "$tool missing"; exit 77; }
+for tool in dpkg-buildpackage dh dpkg dpkg-deb; do
+  command -v "$tool" >/dev/null || { echo "$tool missing (scripts/deps.sh installs it)"; exit 77; }
 done
 
 tmp=$(mktemp -d)
@@ -20,7 +21,7 @@ fail() {
 }
 
 # Build the package.
-(cd "$build" && cpack -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log"; fail "cpack"; }
+bash "$src/scripts/package.sh" "$tmp/out" 2 >"$tmp/package.log" 2>&1 || { cat "$tmp/package.log"; fail "package.sh"; }
 debs=("$tmp"/out/keltun_*.deb)
 [ -f "${debs[0]}" ] || fail "no keltun_*.deb"
 deb=${debs[0]}
@@ -49,15 +50,32 @@ for d in "${deps[@]}"; do
   fi
 done
 
-# Its files: the program, its manual page and its README, nothing else.
+# Its files: the program, its manual page, its README with the pictures it
+# shows, the licence and the changelog, nothing else.
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$tmp/files"
-for f in ./usr/bin/keltun ./usr/share/man/man1/keltun.1.gz; do
+for f in ./usr/bin/keltun ./usr/share/man/man1/keltun.1.gz ./usr/share/doc/keltun/copyright \
+    ./usr/share/doc/keltun/changelog.gz; do
   grep -qx "$f" "$tmp/files" || fail "the package lacks $f"
 done
-if grep -vE '^\./usr/((bin|share|share/man|share/man/man1|share/doc|share/doc/keltun)/)?$|^\./usr/bin/keltun$|^\./usr/share/man/man1/keltun\.1\.gz$|^\./usr/share/doc/keltun/[^/]+$' \
+if grep -vE '^\./$|^\./usr/((bin|share|share/man|share/man/man1|share/doc|share/doc/keltun|share/doc/keltun/docs|share/doc/keltun/docs/[a-z]+)/)?$|^\./usr/bin/keltun$|^\./usr/share/man/man1/keltun\.1\.gz$|^\./usr/share/doc/keltun/[^/]+$|^\./usr/share/doc/keltun/docs/[a-z]+/[^/]+\.png$' \
     "$tmp/files"; then
   fail "files the package should not hold (above)"
 fi
+grep -q 'Expat' <(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/keltun/copyright) || fail "no licence in copyright"
+
+# Unpacked anywhere, it runs without a terminal.
+dpkg-deb -x "$deb" "$tmp/unpacked"
+version=$(setsid -w "$tmp/unpacked/usr/bin/keltun" --version </dev/null 2>&1) || fail "keltun --version: $version"
+[ "$version" = "keltun $(dpkg-deb -f "$deb" Version)" ] || fail "keltun --version says $version"
+
+# Every picture the installed README links to is installed beside it.
+readme=$(find "$tmp/unpacked/usr/share/doc/keltun" -maxdepth 1 -name 'README.md*')
+[ -n "$readme" ] || fail "no README"
+pictures=$(zcat -f "$readme" | grep -oE '!\[[^]]*\]\([^)]+\)' | sed -E 's/.*\(([^)]+)\)/\1/' | sort -u)
+[ -n "$pictures" ] || fail "the README links no pictures: the check above reads it wrongly"
+for p in $pictures; do
+  [ -f "$tmp/unpacked/usr/share/doc/keltun/$p" ] || fail "the installed README links $p, which is not installed"
+done
 
 # Install it into a scratch root.
 root=$tmp/root

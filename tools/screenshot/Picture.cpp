@@ -23,7 +23,10 @@ std::array<int, 256> cp437Glyphs(const Font& font) {
       g = -1;
     }
     if (g < 0) {
-      if (++missingCount <= 8) missing += " " + std::to_string(code);
+      if (++missingCount <= 8) {
+        missing += ' ';
+        missing += std::to_string(code);
+      }
       continue;
     }
     glyphs[static_cast<std::size_t>(code)] = g;
