@@ -8,7 +8,6 @@
 #include "browse/Browse.h"
 #include "console/Input.h"
 #include "console/NumberText.h"
-#include "host/cp437.h"
 
 namespace keltun {
 

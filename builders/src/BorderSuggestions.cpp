@@ -6,7 +6,6 @@
 
 #include <array>
 
-#include "host/cp437.h"
 
 namespace keltun {
 

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "builders/Builders.h"
-#include "host/cp437.h"
 
 namespace keltun {
 

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "builders/Builders.h"
-#include "host/cp437.h"
 #include "program/MenuKey.h"
 
 namespace keltun {

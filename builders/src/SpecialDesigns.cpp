@@ -8,7 +8,6 @@
 
 #include "SpecialDesigns.h"
 
-#include "host/cp437.h"
 
 namespace keltun::special {
 

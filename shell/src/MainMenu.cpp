@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "console/NumberText.h"
-#include "host/cp437.h"
 #include "program/MenuKey.h"
 #include "shell/Shell.h"
 

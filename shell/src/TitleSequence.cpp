@@ -5,7 +5,6 @@
 #include <array>
 #include <string_view>
 
-#include "host/cp437.h"
 #include "shell/Shell.h"
 
 namespace keltun {

@@ -9,10 +9,13 @@
 source "$(dirname "$0")/lib.sh"
 command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
 
-bin=$(readlink -f "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/keltun-keep.XXXXXX")
 chmod 755 "$work"
 trap 'kt_cleanup; rm -rf "$work"' EXIT
+# A copy that nobody may run too, wherever the build lives (a root-only home).
+bin="$work/keltun-bin"
+cp "$(readlink -f "$1")" "$bin"
+chmod 755 "$bin"
 root=0
 [ "$(id -u)" = 0 ] && root=1
 nobody=65534
@@ -101,6 +104,10 @@ ran=0
 for row in "${rows[@]}"; do
   IFS='|' read -r name who plain limited <<<"$row"
   runner=()
+  if [ "$name" = dev_full ] && [ ! -c /dev/full ]; then
+    echo "$name: there is no /dev/full here: skipped"
+    continue
+  fi
   case $who in
     root)
       [ $root = 1 ] || { echo "$name: needs root to give a file to another user: skipped"; continue; } ;;
@@ -134,9 +141,10 @@ WRAP
     kt_start "$top/keltun"
     trap 'kt_cleanup; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
     kt_save_full_box
+    # F cuts the message's pause short, and the main menu takes it after a save.
+    kt_wait_text "... SAVING BOX"
+    kt_keys f
     if [ "$outcome" = saved ]; then
-      kt_wait_text "K E L T U N  M E N U  O P T I O N S"
-      kt_keys f
       kt_wait_text "Thanks for using KELTUN"
       kt_keys x
       kt_wait_text "KELTUN HAS RETURNED CONTROL OF YOUR COMPUTER TO YOU"

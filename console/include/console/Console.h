@@ -8,6 +8,9 @@
 //
 // If repeatChar fails, "A" is already on the screen and the line break is not
 // made, because each << runs before the next item is evaluated.
+//
+// Texts are cp437 bytes; screens write them as "╔══╗"_cp literals, so the
+// literal comes with this header.
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +21,7 @@
 #include "console/Keyboard.h"
 #include "console/Screen.h"
 #include "host/Host.h"
+#include "host/cp437.h"
 
 namespace keltun {
 

@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "console/Console.h"
-#include "host/cp437.h"
 
 namespace keltun {
 
