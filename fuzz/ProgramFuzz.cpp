@@ -26,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "Check.h"
 #include "Targets.h"
@@ -105,17 +106,17 @@ class Watchdog : public HeadlessHost {
   const Screen* screen_ = nullptr;
 };
 
-// Room left on the pretend disk, for the whole run.
-std::size_t diskRoom = 0;
-
-ssize_t writeToSmallDisk(int fd, const void* data, std::size_t size) {
-  if (diskRoom == 0) {
-    errno = ENOSPC;
-    return -1;
-  }
-  const ssize_t n = ::write(fd, data, std::min(size, diskRoom));
-  if (n > 0) diskRoom -= static_cast<std::size_t>(n);
-  return n;
+// A pretend disk with `room` bytes left for the whole run.
+CodeFile::Writer smallDisk(std::size_t room) {
+  return [room](int fd, const void* data, std::size_t size) mutable -> ssize_t {
+    if (room == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const ssize_t n = ::write(fd, data, std::min(size, room));
+    if (n > 0) room -= static_cast<std::size_t>(n);
+    return n;
+  };
 }
 
 // Typed numbers stay below 1000: at most three digits between line ends and
@@ -187,10 +188,10 @@ void checkFiles(const fs::path& dir) {
   }
 }
 
-[[gnu::noinline]] void run(Watchdog& host, const fs::path& dir, bool smallDisk) {
+[[gnu::noinline]] void run(Watchdog& host, const fs::path& dir, CodeFile::Writer write) {
   Console con(host);
   host.watch(con.screen());
-  CodeFile file(dir, smallDisk ? writeToSmallDisk : nullptr);
+  CodeFile file(dir, std::move(write));
   try {
     const int status = runProgram(con, file);
     KELTUN_FUZZ_CHECK(status == 0 || status == 1, "exit status 0 or 1");
@@ -207,8 +208,8 @@ int program(const std::uint8_t* data, std::size_t size) {
   Watchdog host(stackHere());
   host.setRedirected(data[0] & 1, data[0] & 2);
   script(host, data + 1, size - 1);
-  diskRoom = static_cast<std::size_t>(data[0] >> 3) * 8;
-  run(host, workDir(), data[0] & 4);
+  const std::size_t room = static_cast<std::size_t>(data[0] >> 3) * 8;
+  run(host, workDir(), data[0] & 4 ? smallDisk(room) : nullptr);
   checkFiles(workDir());
   return 0;
 }

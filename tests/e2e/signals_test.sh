@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Signals from outside: each ends the program with its usual status, and the
-# terminal comes back exactly as it was, cursor visible, screen kept.
+# terminal comes back exactly as it was, cursor visible, screen kept: the
+# signals a terminal program expects, and those it has no use for.
 source "$(dirname "$0")/lib.sh"
 
-for sig in TERM HUP INT QUIT SEGV ABRT; do
+for sig in TERM HUP INT QUIT SEGV ABRT USR1 USR2 ALRM VTALRM PROF XCPU RTMIN; do
   kt_start "$1"
   kt_wait_text "▌▌▌"
   pid=$(kt_pid)
