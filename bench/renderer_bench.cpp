@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "terminal/KeyDecoder.h"
+#include "keydecoder/KeyDecoder.h"
 #include "terminal/Renderer.h"
 
 namespace keltun {

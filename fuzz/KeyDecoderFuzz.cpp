@@ -15,7 +15,7 @@
 #include "ByteReader.h"
 #include "Check.h"
 #include "Targets.h"
-#include "terminal/KeyDecoder.h"
+#include "keydecoder/KeyDecoder.h"
 
 namespace keltun::fuzz {
 

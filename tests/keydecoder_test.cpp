@@ -1,6 +1,6 @@
 // The key decoder, one table per terminal family: bytes in, PC codes out.
 
-#include "terminal/KeyDecoder.h"
+#include "keydecoder/KeyDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/Host.h"
-#include "terminal/KeyDecoder.h"
+#include "keydecoder/KeyDecoder.h"
 
 namespace keltun {
 

@@ -1,4 +1,4 @@
-#include "terminal/KeyDecoder.h"
+#include "keydecoder/KeyDecoder.h"
 
 #include <algorithm>
 #include <array>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Escapes.h"
+#include "host/Palette.h"
 #include "host/cp437.h"
 #include "host/utf8.h"
 
@@ -29,16 +30,6 @@ constexpr std::array<Glyph, 256> kGlyphs = [] {
 
 // CGA numbers blue first, ANSI numbers red first.
 constexpr std::array<int, 8> kAnsiOf = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// The VGA text palette; brown is the famous exception to the pattern.
-// clang-format off
-constexpr std::array<std::array<int, 3>, 16> kVga = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-}};
-// clang-format on
 
 void appendNumber(std::string& out, int n) {
   char buf[12];
@@ -166,13 +157,13 @@ void Renderer::renderNotice(std::string& out) {
 void Renderer::appendColor(int cga, bool background) {
   switch (mode_) {
     case ColorMode::TrueColor: {
-      const auto& rgb = kVga[static_cast<std::size_t>(cga)];
+      const Rgb& rgb = kVgaPalette[static_cast<std::size_t>(cga)];
       body_ += background ? "48;2;" : "38;2;";
-      appendNumber(body_, rgb[0]);
+      appendNumber(body_, rgb.r);
       body_ += ';';
-      appendNumber(body_, rgb[1]);
+      appendNumber(body_, rgb.g);
       body_ += ';';
-      appendNumber(body_, rgb[2]);
+      appendNumber(body_, rgb.b);
       break;
     }
     case ColorMode::BoldBright:

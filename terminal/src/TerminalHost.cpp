@@ -16,7 +16,7 @@
 #include "Escapes.h"
 #include "TerminalSignals.h"
 #include "host/Keys.h"
-#include "terminal/KeyDecoder.h"
+#include "keydecoder/KeyDecoder.h"
 #include "terminal/Renderer.h"
 
 namespace keltun {

@@ -13,7 +13,11 @@
 #include "Font.h"
 #include "Picture.h"
 
+#include "host/Palette.h"
+
 using namespace keltun::shot;
+using keltun::kVgaPalette;
+using keltun::Rgb;
 
 namespace {
 
