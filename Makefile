@@ -97,7 +97,7 @@ web: $(BUILD)/CMakeCache.txt | deps
 	cmake --build $(BUILD) -j $(JOBS) --target keltun-vgafont
 	@command -v emcmake >/dev/null || { echo "emscripten is not installed (scripts/deps.sh installs it)" >&2; exit 1; }
 	test -f $(WEB_BUILD)/CMakeCache.txt || $(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=MinSizeRel -DKELTUN_TESTS=OFF -DKELTUN_BENCH=OFF \
+	  -DCMAKE_BUILD_TYPE=MinSizeRel -DKELTUN_WERROR=ON -DKELTUN_TESTS=OFF -DKELTUN_BENCH=OFF \
 	  -DKELTUN_VGAFONT=$(abspath $(BUILD))/tools/vgafont/keltun-vgafont -DKELTUN_WEB_OUT=$(abspath $(WEB_OUT))
 	$(EMENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 

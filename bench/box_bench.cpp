@@ -74,6 +74,8 @@ void runLocated(const std::filesystem::path& dir, const Located& v) {
 
 constexpr int kValues[] = {-32768, -1, 0, 1, 22, 23, 24, 25, 79, 80, 81, 32767};
 constexpr int kBorders[] = {7, 9, 10, 12, 13, 28, 29, 30, 31, 65, 219};
+// The located box also takes codes outside 0-255 and draws their low 8 bits.
+constexpr int kOutsideBorders[] = {-1, 256, 32767};
 
 // The named worst cases, each on its own.
 void locatedBox(benchmark::State& state, Located v) {
@@ -84,10 +86,17 @@ BENCHMARK_CAPTURE(locatedBox, widest_deepest_border65, Located{32767, 65, -32768
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(locatedBox, widest_deepest_border12, Located{32767, 12, -32768, 1, 32767})
     ->Unit(benchmark::kMillisecond);
+// Line breaks in the walls: every side row scrolls as well.
+BENCHMARK_CAPTURE(locatedBox, widest_deepest_border10, Located{32767, 10, -32768, 1, 32767})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(locatedBox, widest_deepest_border7, Located{32767, 7, -32768, 1, 32767})
     ->Unit(benchmark::kMillisecond);
 // A width below 6 fails every side row's blanks as well as its locate.
 BENCHMARK_CAPTURE(locatedBox, narrow_deepest_border65, Located{1, 65, -32768, 1, 32767})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(locatedBox, narrow_deepest_border10_column81, Located{1, 10, -32768, 81, 32767})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(locatedBox, widest_deepest_border32767, Located{32767, 32767, -32768, 1, 32767})
     ->Unit(benchmark::kMillisecond);
 // Rows 1 to 25 all placed, the last two scrolling.
 BENCHMARK_CAPTURE(locatedBox, widest_on_screen_border65, Located{32767, 65, 1, 1, 25})
@@ -139,7 +148,9 @@ Case locatedCase(const Located& v) {
 std::vector<Case> locatedTable() {
   std::vector<Case> out;
   constexpr int n = static_cast<int>(std::size(kValues));
-  for (int c : kBorders) {
+  std::vector<int> borders(std::begin(kBorders), std::end(kBorders));
+  borders.insert(borders.end(), std::begin(kOutsideBorders), std::end(kOutsideBorders));
+  for (int c : borders) {
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j)
         out.push_back(

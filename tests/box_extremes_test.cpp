@@ -101,6 +101,10 @@ std::vector<Case> locatedCases(int c) {
     for (int j = 0; j < n; ++j)
       out.push_back(located(kValues[(i + j) % n], c, kValues[i], kValues[(i + 5 * j) % n], kValues[j]));
   for (int l : {-32768, 0, 1, 79, 80, 81}) out.push_back(located(32767, c, -32768, l, 32767));
+  // Every other width as deep, in the first column and past the last one.
+  for (int w : kValues)
+    if (w != 32767)
+      for (int l : {1, 81}) out.push_back(located(w, c, -32768, l, 32767));
   for (int w : kValues) out.push_back(located(w, c, 1, 1, 25));
   return out;
 }
@@ -173,6 +177,8 @@ class BoxExtremesLocated : public ::testing::TestWithParam<int> {};
 TEST_P(BoxExtremesLocated, ScreensAndFileAsRecorded) { check(locatedCases(GetParam())); }
 
 INSTANTIATE_TEST_SUITE_P(Border, BoxExtremesLocated, ::testing::ValuesIn(kBorders));
+// Codes outside 0-255 draw their low 8 bits and are saved as typed.
+INSTANTIATE_TEST_SUITE_P(OutsideBorder, BoxExtremesLocated, ::testing::Values(-1, 256, 32767));
 
 TEST(BoxExtremesOthers, ScreensAndFileAsRecorded) { check(otherCases()); }
 

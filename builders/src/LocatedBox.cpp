@@ -9,6 +9,7 @@
 // prompts suggest. An operation the console refuses skips its own unit of
 // work only, so odd values give a broken frame, never a stop.
 
+#include <optional>
 #include <tuple>
 
 #include "BuilderFlow.h"
@@ -44,11 +45,24 @@ Next LocatedBox(Console& con, CodeFile& file) {
   const auto draw = [&](ErrorTrap& trap) {
     trap.unit([&] { con.locate(t, l, 0); });
     trap.unit([&] { con.print() << repeatChar(w, c) << lineEnd; });
+    // The side rows' items are the same on every row, and there may be
+    // 65,534 rows: each item is made once, and one that fails is remembered
+    // as failed rather than thrown again on every row.
+    std::optional<Run> wall, blanks;
+    trap.unit([&] { wall = repeatChar(kWall, c); });
+    trap.unit([&] { blanks = spaces(w - 2 * kWall); });
     const int lastSideRow = b - 1;
     for (int i = t + 1; i <= lastSideRow; ++i) {
-      trap.unit([&] { con.locate(i, l); });
+      // A refused place is a unit that changes nothing, so it is left out.
+      if (Console::canLocate(i, l)) trap.unit([&] { con.locate(i, l); });
       trap.unit([&] {
-        con.print() << repeatChar(kWall, c) << spaces(w - 2 * kWall) << repeatChar(kWall, c) << lineEnd;
+        // Each item is written before the next is made; a failed one ends
+        // the statement, line break included.
+        Statement row = con.print();
+        if (!wall) return;
+        row << *wall;
+        if (!blanks) return;
+        row << *blanks << *wall << lineEnd;
       });
     }
     trap.unit([&] { con.locate(b, l); });

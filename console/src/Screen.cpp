@@ -37,8 +37,7 @@ void Screen::locate(std::optional<int> row, std::optional<int> col, std::optiona
     frame_.cursorVisible = programCursor_;
     ++version_;
   }
-  if (row && (*row < 1 || *row > kRows)) fail();
-  if (col && (*col < 1 || *col > kCols)) fail();
+  if (!canLocate(row, col)) fail();
   if (row) row_ = *row;
   if (col) {
     col_ = *col;

@@ -198,6 +198,12 @@
     }
     canvas.style.width = cssW + 'px';
     canvas.style.height = cssH + 'px';
+    // Measuring text loads a font: later, so that it never holds up a frame.
+    setTimeout(() => fitMirror(cssW, cssH), 0);
+  }
+
+  // The text copy takes the canvas's rows and columns.
+  function fitMirror(cssW, cssH) {
     const size = cssH / ROWS;
     mirror.style.fontSize = size + 'px';
     mirror.style.lineHeight = size + 'px';

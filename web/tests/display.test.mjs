@@ -96,6 +96,12 @@ test('the screen sits centred at the largest whole scale, the border colour arou
     if (box.dh >= box.height) assert.ok(Math.abs(box.top - (box.dh - box.height) / 2) <= 0.5, 'centred down');
     await k.context.close();
   }
+  // A window that grows takes the next scale at once.
+  const k = await Keltun.open(browser, { viewport: { width: 800, height: 480 } });
+  await k.waitText('▌▌▌');
+  await k.page.setViewportSize({ width: 2400, height: 1400 });
+  await k.page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 720 * 3);
+  await k.context.close();
 });
 
 // A frame the program never makes: a blue border, a blinking yellow-on-red

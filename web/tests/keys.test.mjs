@@ -154,11 +154,12 @@ test('a key typed while the page is frozen in the background is not lost', async
 test('a pause runs its full time in real time, however late the page runs', async () => {
   const t = await Keltun.open(browser);
   await t.waitText('▌▌▌');
-  const shown = await t.page.evaluate(() => performance.now());
   await frozenFor(t.page, 2000);
   await t.waitText('PINE AND FLINT SOFTWARE', 15);
-  const took = (await t.page.evaluate(() => performance.now())) - shown;
-  // Seven seconds are 127 ticks of 1/18.2 s.
-  assert.ok(took >= (127 / 18.2) * 1000 - 50, `the first title stayed ${took} ms`);
+  // From the frame before the pause to the frame after it, on the page's clock.
+  const took = await t.page.evaluate(() => window.keltunTest.stats.lastFrameMs - window.keltunTest.stats.firstFrameMs);
+  // Seven seconds are 127 ticks of 1/18.2 s; counted from the tick under way,
+  // at least 126 whole ones pass.
+  assert.ok(took >= (126 / 18.2) * 1000, `the first title stayed ${took} ms`);
   await t.context.close();
 });

@@ -97,6 +97,9 @@ class Console {
               std::optional<int> cursorVisible = std::nullopt) {
     screen_.locate(row, col, cursorVisible);
   }
+  // Without a cursor value, locate(row, col) fails exactly when this is false
+  // and then changes nothing.
+  static constexpr bool canLocate(int row, int col) { return Screen::canLocate(row, col); }
   void setColor(int fg, int bg, std::optional<int> border = std::nullopt) {
     screen_.setColor(fg, bg, border);
   }

@@ -42,6 +42,10 @@ class Screen {
   // cursor-visible value is recorded before the row and column are checked.
   void locate(std::optional<int> row, std::optional<int> col = std::nullopt,
               std::optional<int> cursorVisible = std::nullopt);
+  // Whether locate accepts this row and column (an absent one is accepted).
+  static constexpr bool canLocate(std::optional<int> row, std::optional<int> col = std::nullopt) {
+    return (!row || (*row >= 1 && *row <= kRows)) && (!col || (*col >= 1 && *col <= kCols));
+  }
   void setColor(int fg, int bg, std::optional<int> border = std::nullopt);
 
   // The character step: control codes act, everything else is a glyph.
