@@ -12,6 +12,20 @@ void fail() { throw BasicError(err::IllegalFunctionCall); }
 constexpr int kRegionRows = 24;
 }  // namespace
 
+const Frame& Screen::frame() const {
+  if (top_ != 0) {
+    const auto region = frame_.cells.begin();
+    std::rotate(region, region + static_cast<std::ptrdiff_t>(top_) * kCols, region + kRegionRows * kCols);
+    top_ = 0;
+  }
+  return frame_;
+}
+
+Cell& Screen::cell(int r, int c) {
+  if (r <= kRegionRows) r = (r - 1 + top_) % kRegionRows + 1;
+  return frame_.at(r, c);
+}
+
 std::uint8_t Screen::attribute() const { return Cell::attribute(fg_, bg_); }
 
 void Screen::syncCursor() {
@@ -60,8 +74,7 @@ void Screen::scroll() { scrollBy(1, Cell{' ', attribute()}); }
 int Screen::scrollBy(std::uint64_t lines, Cell fill) {
   const int n = static_cast<int>(std::min<std::uint64_t>(lines, kRegionRows));
   if (n == 0) return 0;
-  auto rowStart = [this](int r) { return frame_.cells.begin() + static_cast<std::ptrdiff_t>(r - 1) * kCols; };
-  std::copy(rowStart(1 + n), rowStart(25), rowStart(1));
+  top_ = (top_ + n) % kRegionRows;  // the rows that left the top come in at the bottom
   fillRows(25 - n, kRegionRows, fill);
   return n;
 }
