@@ -1,6 +1,8 @@
 #include "console/Screen.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "console/Error.h"
 
@@ -14,8 +16,23 @@ constexpr int kRegionRows = 24;
 
 const Frame& Screen::frame() const {
   if (top_ != 0) {
-    const auto region = frame_.cells.begin();
-    std::rotate(region, region + static_cast<std::ptrdiff_t>(top_) * kCols, region + kRegionRows * kCols);
+    // The shorter side goes aside and the other moves as one block, so this
+    // costs no more than one scroll did (std::rotate moves cell by cell).
+    static_assert(std::is_trivially_copyable_v<Cell>);
+    constexpr std::size_t kRow = kCols * sizeof(Cell);
+    alignas(Cell) unsigned char aside[kRegionRows / 2 * kRow];  // no cells made
+    auto* const bytes = reinterpret_cast<unsigned char*>(frame_.cells.data());
+    const std::size_t head = static_cast<std::size_t>(top_) * kRow;
+    const std::size_t tail = kRegionRows * kRow - head;
+    if (head <= tail) {
+      std::memcpy(aside, bytes, head);
+      std::memmove(bytes, bytes + head, tail);
+      std::memcpy(bytes + tail, aside, head);
+    } else {
+      std::memcpy(aside, bytes + head, tail);
+      std::memmove(bytes + tail, bytes, head);
+      std::memcpy(bytes, aside, tail);
+    }
     top_ = 0;
   }
   return frame_;
