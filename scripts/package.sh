@@ -49,7 +49,7 @@ if command -v lintian >/dev/null; then
     echo "lintian finds errors or warnings in $out/$base.deb" >&2
     exit 1
   fi
-  echo "lintian: $(grep -c . "$out/lintian.log") notes, no error or warning"
+  echo "lintian: passed ($(grep -c . "$out/lintian.log") info notes)"
 else
   echo "lintian is not installed (scripts/deps.sh installs it): the package is not checked"
 fi

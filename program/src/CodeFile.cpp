@@ -97,9 +97,9 @@ Place locate(const fs::path& name) {
     const int probe = ::open(name.c_str(), O_PATH | O_CLOEXEC);
     if (probe < 0) throwFileError(errno);
     struct stat followed {};
-    const int got = ::fstat(probe, &followed);
+    const int got = ::fstat(probe, &followed) == 0 ? 0 : errno;
     ::close(probe);
-    if (got != 0) throwFileError(errno);
+    if (got != 0) throwFileError(got);
     char* real = ::realpath(name.c_str(), nullptr);
     if (real == nullptr) throwFileError(errno);
     p.path = real;
@@ -109,7 +109,7 @@ Place locate(const fs::path& name) {
     if (!sameFile(p.st, followed)) throw BasicError(err::PathFileAccessError);
   }
   if (S_ISDIR(p.st.st_mode)) throwFileError(EISDIR);
-  // A FIFO would hang the save, and a disk is no place for a box.
+  // A FIFO would hang the save, and a block device is no place for a box.
   if (!S_ISREG(p.st.st_mode) && !S_ISCHR(p.st.st_mode)) throw BasicError(err::PathFileAccessError);
   return p;
 }
