@@ -1,6 +1,8 @@
 #include "console/Screen.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "console/Error.h"
 
@@ -11,6 +13,35 @@ void fail() { throw BasicError(err::IllegalFunctionCall); }
 
 constexpr int kRegionRows = 24;
 }  // namespace
+
+const Frame& Screen::frame() const {
+  if (top_ != 0) {
+    // The shorter side goes aside and the other moves as one block, so this
+    // costs no more than one scroll did (std::rotate moves cell by cell).
+    static_assert(std::is_trivially_copyable_v<Cell>);
+    constexpr std::size_t kRow = kCols * sizeof(Cell);
+    alignas(Cell) unsigned char aside[kRegionRows / 2 * kRow];  // no cells made
+    auto* const bytes = reinterpret_cast<unsigned char*>(frame_.cells.data());
+    const std::size_t head = static_cast<std::size_t>(top_) * kRow;
+    const std::size_t tail = kRegionRows * kRow - head;
+    if (head <= tail) {
+      std::memcpy(aside, bytes, head);
+      std::memmove(bytes, bytes + head, tail);
+      std::memcpy(bytes + tail, aside, head);
+    } else {
+      std::memcpy(aside, bytes + head, tail);
+      std::memmove(bytes + tail, bytes, head);
+      std::memcpy(bytes, aside, tail);
+    }
+    top_ = 0;
+  }
+  return frame_;
+}
+
+Cell& Screen::cell(int r, int c) {
+  if (r <= kRegionRows) r = (r - 1 + top_) % kRegionRows + 1;
+  return frame_.at(r, c);
+}
 
 std::uint8_t Screen::attribute() const { return Cell::attribute(fg_, bg_); }
 
@@ -60,8 +91,7 @@ void Screen::scroll() { scrollBy(1, Cell{' ', attribute()}); }
 int Screen::scrollBy(std::uint64_t lines, Cell fill) {
   const int n = static_cast<int>(std::min<std::uint64_t>(lines, kRegionRows));
   if (n == 0) return 0;
-  auto rowStart = [this](int r) { return frame_.cells.begin() + static_cast<std::ptrdiff_t>(r - 1) * kCols; };
-  std::copy(rowStart(1 + n), rowStart(25), rowStart(1));
+  top_ = (top_ + n) % kRegionRows;  // the rows that left the top come in at the bottom
   fillRows(25 - n, kRegionRows, fill);
   return n;
 }

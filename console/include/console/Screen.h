@@ -26,7 +26,7 @@ class Screen {
  public:
   Screen() = default;
 
-  const Frame& frame() const { return frame_; }
+  const Frame& frame() const;
   int row() const { return row_; }
   // 1-81; 81 means the row is full and a wrap is pending.
   int column() const { return pendingWrap_ ? 81 : col_; }
@@ -80,9 +80,12 @@ class Screen {
   void fillRows(int first, int last, Cell with);
   void fitItem(std::size_t length);
   void putGlyphs(std::uint8_t c, std::uint64_t count);
-  Cell& cell(int r, int c) { return frame_.at(r, c); }
+  Cell& cell(int r, int c);
 
-  Frame frame_{};
+  // Rows 1-24 are kept rotated by top_ rows, so a scroll moves no cells;
+  // frame() puts them back in order before anyone reads them.
+  mutable Frame frame_{};
+  mutable int top_ = 0;  // the stored row that shows as row 1
   int row_ = 1;
   int col_ = 1;               // 1-80
   bool pendingWrap_ = false;  // the row is full; the next glyph wraps first
