@@ -159,7 +159,8 @@ test('a pause runs its full time in real time, however late the page runs', asyn
   // From the frame before the pause to the frame after it, on the page's clock.
   const took = await t.page.evaluate(() => window.keltunTest.stats.lastFrameMs - window.keltunTest.stats.firstFrameMs);
   // Seven seconds are 127 ticks of 1/18.2 s; counted from the tick under way,
-  // at least 126 whole ones pass.
-  assert.ok(took >= (126 / 18.2) * 1000, `the first title stayed ${took} ms`);
+  // at least 126 whole ones pass. The deadline is read just before that first
+  // frame is drawn, so the drawing, slow on a loaded machine, is allowed for.
+  assert.ok(took >= (126 / 18.2) * 1000 - 100, `the first title stayed ${took} ms`);
   await t.context.close();
 });
