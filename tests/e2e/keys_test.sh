@@ -4,12 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 kt_start "$1"
 
-# Two A presses end both title pauses and stay queued: the first picks the
-# ASCII tour in the menu, the second turns its first page.
-kt_wait_text "▌▌▌"
-kt_keys A
-kt_wait_text "PINE AND FLINT SOFTWARE"
-kt_keys A
+kt_tour_second_page
 
 prompt="PICK ASCII CHARACTER FOR CLOSE-UP LOOK? "
 kt_keys z

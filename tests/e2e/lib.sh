@@ -230,9 +230,17 @@ kt_expect_eq() {
   [ "$1" = "$2" ] || kt_fail "${3:-value}: got '$1', want '$2'"
 }
 
-# Past the title screens to a full-screen box of 219, and choice 1 in its
-# save menu.
-kt_save_full_box() {
+# Two A presses end both title pauses and stay queued: the first picks the
+# ASCII tour in the menu, the second turns its first page.
+kt_tour_second_page() {
+  kt_wait_text "▌▌▌"
+  kt_keys A
+  kt_wait_text "PINE AND FLINT SOFTWARE"
+  kt_keys A
+}
+
+# Past the title screens to a full-screen box of 219 under its save menu.
+kt_full_box() {
   kt_wait_text "▌▌▌"
   kt_keys x
   kt_wait_text "PINE AND FLINT SOFTWARE"
@@ -242,5 +250,10 @@ kt_save_full_box() {
   kt_wait_text "SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX"
   kt_keys 2 1 9 Enter
   kt_wait_text "PICK A NUMBER"
+}
+
+# The same, and choice 1 in the save menu.
+kt_save_full_box() {
+  kt_full_box
   kt_keys 1 Enter
 }

@@ -4,15 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 kt_start "$1"  # runs in $KT_DIR, where the file is saved
 
-kt_wait_text "▌▌▌"
-kt_keys x
-kt_wait_text "PINE AND FLINT SOFTWARE"
-kt_keys x
-kt_wait_text "SELECT AN OPTION BY PRESSING ITS LETTER"
-kt_keys b
-kt_wait_text "SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX"
-kt_keys 2 1 9 Enter
-kt_wait_text "PICK A NUMBER"
+kt_full_box
 kt_expect_eq "$(kt_row 1)" "$(printf '█%.0s' {1..80})" "top band of the box"
 kt_keys 1 Enter
 kt_wait_text "... SAVING BOX"
