@@ -89,4 +89,16 @@ else
   failed=1
 fi
 
+# The browser edition's font tool needs zlib alone: `make web` installs no libpng.
+log=$out/no-libpng.log
+rm -rf "$out/no-libpng"
+if cmake -S "$src" -B "$out/no-libpng" -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON -DKELTUN_TESTS=OFF -DKELTUN_BENCH=OFF \
+    >"$log" 2>&1 && cmake --build "$out/no-libpng" -j "$jobs" --target keltun-vgafont >>"$log" 2>&1; then
+  echo "ok: keltun-vgafont without libpng"
+else
+  echo "FAIL: keltun-vgafont without libpng ($log):"
+  tail -n 30 "$log"
+  failed=1
+fi
+
 exit $failed
