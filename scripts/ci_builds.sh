@@ -57,13 +57,14 @@ else
   echo "dpkg-buildflags missing (scripts/deps.sh installs dpkg-dev): that build skipped"
 fi
 
-# Installing the Release build: the program, its manual page and README.
+# Installing the Release build: the program, its manual page, README and licence.
 if [ -x "$out/release-gcc/keltun" ]; then
   root=$out/install-root
   rm -rf "$root"
   if cmake --install "$out/release-gcc" --prefix "$root/usr" >"$out/install.log" 2>&1 &&
       ! grep -nE '[Ww]arning' "$out/install.log"; then
-    for f in usr/bin/keltun usr/share/man/man1/keltun.1.gz usr/share/doc/keltun/README.md; do
+    for f in usr/bin/keltun usr/share/man/man1/keltun.1.gz usr/share/doc/keltun/README.md \
+        usr/share/doc/keltun/LICENSE; do
       [ -f "$root/$f" ] || { echo "FAIL: cmake --install left out $f"; failed=1; }
     done
     echo "ok: cmake --install, $(cd "$root" && find . -type f | wc -l) files"
