@@ -19,7 +19,7 @@ web_packages=(zlib1g-dev console-data emscripten nodejs)
 package_packages=(build-essential dpkg-dev debhelper cmake lintian)
 case " ${DEB_BUILD_OPTIONS:-} " in
   *" nocheck "*) ;;
-  *) package_packages+=(libgtest-dev libgmock-dev) ;;
+  *) package_packages+=(libgtest-dev libgmock-dev libvterm-dev pkg-config) ;;
 esac
 test_packages=(
   # the end-to-end tests, and bench_tty.py
