@@ -58,10 +58,10 @@ case "$profile" in
     ;;
 esac
 
-# Installed is dpkg's status word alone: a package that waits for its
-# triggers, while another apt run works, is still there.
+# dpkg's status word, not the whole status line: a configured package that
+# only waits for its triggers, while another apt run works, is there.
 installed() {
-  dpkg-query -W -f='${db:Status-Status}\n' "$1" 2>/dev/null | grep -qx installed
+  dpkg-query -W -f='${db:Status-Status}\n' "$1" 2>/dev/null | grep -qxE 'installed|triggers-(pending|awaited)'
 }
 missing=()
 for p in "${packages[@]}"; do
