@@ -21,7 +21,7 @@ fail() {
 }
 
 # Build the package.
-bash "$src/scripts/package.sh" "$tmp/out" 2 >"$tmp/package.log" 2>&1 || { cat "$tmp/package.log"; fail "package.sh"; }
+bash "$src/scripts/package.sh" "$tmp/out" 4 >"$tmp/package.log" 2>&1 || { cat "$tmp/package.log"; fail "package.sh"; }
 debs=("$tmp"/out/keltun_*.deb)
 [ -f "${debs[0]}" ] || fail "no keltun_*.deb"
 deb=${debs[0]}
