@@ -191,7 +191,8 @@ void checkFiles(const fs::path& dir) {
 [[gnu::noinline]] void run(Watchdog& host, const fs::path& dir, CodeFile::Writer write) {
   Console con(host);
   host.watch(con.screen());
-  CodeFile file(dir, std::move(write));
+  TempFileSlot temps;
+  CodeFile file(temps, dir, std::move(write));
   try {
     const int status = runProgram(con, file);
     KELTUN_FUZZ_CHECK(status == 0 || status == 1, "exit status 0 or 1");

@@ -105,7 +105,8 @@ Outcome runInChild(const ChildRun& run) {
     bool ended = false;
     {
       Console con(host);
-      CodeFile file(dir, run.write);
+      TempFileSlot temps;
+      CodeFile file(temps, dir, run.write);
       try {
         status = runProgram(con, file);
         ended = true;

@@ -12,7 +12,6 @@
 #include <cstdlib>
 
 #include "console/Error.h"
-#include "host/PendingFile.h"
 
 namespace keltun {
 
@@ -123,10 +122,11 @@ struct CodeFile::Impl {
     Device,   // straight into `target`
   };
 
-  Impl(fs::path d, Writer w) : dir(std::move(d)), write(std::move(w)) {
+  Impl(TempFileRegistry& t, fs::path d, Writer w) : temps(t), dir(std::move(d)), write(std::move(w)) {
     if (!write) write = [](int f, const void* data, std::size_t size) { return ::write(f, data, size); };
   }
 
+  TempFileRegistry& temps;
   fs::path dir;
   Writer write;
   Way way = Way::Replace;
@@ -142,7 +142,7 @@ struct CodeFile::Impl {
     if (!temp.empty()) {
       SignalsHeld held;
       ::unlink(temp.c_str());
-      pending::clear();
+      temps.clear();
     }
     temp.clear();
     text.clear();
@@ -187,7 +187,7 @@ struct CodeFile::Impl {
       SignalsHeld held;
       const int f = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (f >= 0) {
-        if (!pending::set(name.c_str())) {
+        if (!temps.enter(name.c_str())) {
           ::unlink(name.c_str());
           ::close(f);
           errno = ENAMETOOLONG;
@@ -281,7 +281,7 @@ struct CodeFile::Impl {
     {
       SignalsHeld held;
       if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
-      pending::clear();
+      temps.clear();
       temp.clear();
     }
     // Makes the rename itself durable. The new file already stands under its
@@ -370,8 +370,8 @@ struct CodeFile::Impl {
   }
 };
 
-CodeFile::CodeFile(std::filesystem::path dir, Writer write)
-    : impl_(std::make_unique<Impl>(std::move(dir), std::move(write))) {}
+CodeFile::CodeFile(TempFileRegistry& temps, std::filesystem::path dir, Writer write)
+    : impl_(std::make_unique<Impl>(temps, std::move(dir), std::move(write))) {}
 
 CodeFile::~CodeFile() { impl_->abandon(); }
 

@@ -17,7 +17,8 @@
 //   a character device          written straight through (/dev/null, say)
 //
 // A symlink that points nowhere, or to a FIFO, socket or block device, is
-// refused. Signals that end the process remove the temporary file first.
+// refused. The temporary file is entered in the registry the file is given,
+// so that whoever ends the process early can remove it first.
 
 #include <sys/types.h>
 
@@ -29,6 +30,7 @@
 #include <string_view>
 
 #include "console/NumberText.h"
+#include "host/TempFiles.h"
 
 namespace keltun {
 
@@ -46,8 +48,9 @@ class CodeFile {
   // fails, to stand for a full disk where none can be mounted.
   using Writer = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
 
-  // The file lives in `dir`; the program uses the current directory.
-  explicit CodeFile(std::filesystem::path dir = ".", Writer write = {});
+  // The file lives in `dir`; the program uses the current directory. A save's
+  // temporary file stands in `temps` while it exists.
+  explicit CodeFile(TempFileRegistry& temps, std::filesystem::path dir = ".", Writer write = {});
   // A save still open is abandoned: the temporary file goes, TESTBOX.BAS stays.
   ~CodeFile();
   CodeFile(const CodeFile&) = delete;
