@@ -52,11 +52,10 @@ bool sameFileOf(const fs::path& a, const fs::path& b) { return fs::equivalent(a,
 
 // The write seam: a disk that fills up after a number of writes, and one
 // that takes a single byte at a time.
-CodeFile::Writer fillingDisk(int writesLeft, int errnum) {
-  return [writesLeft, errnum](int fd, const void* data, std::size_t size) mutable -> ssize_t {
-    if (writesLeft-- > 0) return ::write(fd, data, size);
-    errno = errnum;
-    return -1;
+CodeFile::Disk fillingDisk(int writesLeft, int errnum) {
+  return [writesLeft, errnum](std::size_t size) mutable -> CodeFile::Room {
+    if (writesLeft-- > 0) return {size};
+    return {0, errnum};
   };
 }
 
@@ -708,7 +707,7 @@ TEST(CodeFileErrors, ReadOnlyFileSystemIsPermissionDenied) {
   EXPECT_EQ(readFile(disk / "TESTBOX.BAS"), kOld);
 }
 
-ssize_t byteByByte(int fd, const void* data, std::size_t size) { return ::write(fd, data, size ? 1 : 0); }
+CodeFile::Room byteByByte(std::size_t) { return {1}; }
 
 TEST(CodeFileErrors, WriteThatFailsPartWayLeavesTheEarlierFile) {
   struct {

@@ -122,13 +122,11 @@ struct CodeFile::Impl {
     Device,   // straight into `target`
   };
 
-  Impl(TempFileRegistry& t, fs::path d, Writer w) : temps(t), dir(std::move(d)), write(std::move(w)) {
-    if (!write) write = [](int f, const void* data, std::size_t size) { return ::write(f, data, size); };
-  }
+  Impl(TempFileRegistry& t, fs::path d, Disk k) : temps(t), dir(std::move(d)), disk(std::move(k)) {}
 
   TempFileRegistry& temps;
   fs::path dir;
-  Writer write;
+  Disk disk;
   Way way = Way::Replace;
   int fd = -1;
   fs::path target;
@@ -153,10 +151,24 @@ struct CodeFile::Impl {
     throwFileError(errnum);
   }
 
+  // What write(2) does, within the room the disk gives.
+  ssize_t write(std::string_view bytes) {
+    std::size_t size = bytes.size();
+    if (disk) {
+      const Room room = disk(size);
+      if (room.bytes == 0) {
+        errno = room.error != 0 ? room.error : EIO;
+        return -1;
+      }
+      size = std::min(size, room.bytes);
+    }
+    return ::write(fd, bytes.data(), size);
+  }
+
   // 0, or the errno of the write that failed.
   int put(std::string_view bytes) {
     while (!bytes.empty()) {
-      const ssize_t n = write(fd, bytes.data(), bytes.size());
+      const ssize_t n = write(bytes);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return errno;
       if (n == 0) return EIO;
@@ -370,8 +382,8 @@ struct CodeFile::Impl {
   }
 };
 
-CodeFile::CodeFile(TempFileRegistry& temps, std::filesystem::path dir, Writer write)
-    : impl_(std::make_unique<Impl>(temps, std::move(dir), std::move(write))) {}
+CodeFile::CodeFile(TempFileRegistry& temps, std::filesystem::path dir, Disk disk)
+    : impl_(std::make_unique<Impl>(temps, std::move(dir), std::move(disk))) {}
 
 CodeFile::~CodeFile() { impl_->abandon(); }
 

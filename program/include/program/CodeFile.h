@@ -20,8 +20,6 @@
 // refused. The temporary file is entered in the registry the file is given,
 // so that whoever ends the process early can remove it first.
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -44,13 +42,20 @@ class CodeFile {
  public:
   static constexpr std::string_view kName = "TESTBOX.BAS";
 
-  // Puts bytes into the file, as write(2) does. Tests hand in one that
-  // fails, to stand for a full disk where none can be mounted.
-  using Writer = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
+  // How much of one write the disk takes: `bytes` of them, or none and the
+  // errno number `error`.
+  struct Room {
+    std::size_t bytes = 0;
+    int error = 0;
+  };
+  // Asked before each write of `size` bytes. Tests hand in a disk that fills
+  // up, to stand for a full one where none can be mounted; without one, the
+  // file takes what the system takes.
+  using Disk = std::function<Room(std::size_t size)>;
 
   // The file lives in `dir`; the program uses the current directory. A save's
   // temporary file stands in `temps` while it exists.
-  explicit CodeFile(TempFileRegistry& temps, std::filesystem::path dir = ".", Writer write = {});
+  explicit CodeFile(TempFileRegistry& temps, std::filesystem::path dir = ".", Disk disk = {});
   // A save still open is abandoned: the temporary file goes, TESTBOX.BAS stays.
   ~CodeFile();
   CodeFile(const CodeFile&) = delete;
