@@ -117,14 +117,10 @@ TEST(CodeFileBytes, LinesAsGivenEachEndedByCrLf) {
       {"nothing but CLS", {}, "CLS\r\n"},
       {"an empty line", {""}, "CLS\r\n\r\n"},
       {"full-screen box of 219",
-       {pieces("PRINT STRING$(160,", 219, ")"), "FOR I% = 3 TO 21",
-        pieces("PRINT STRING$(6,", 219, "); SPACE$(68); STRING$(6,", 219, ")"), "NEXT",
-        pieces("PRINT STRING$(160,", 219, ")")},
+       {"PRINT STRING$(160, 219 )", "FOR I% = 3 TO 21",
+        "PRINT STRING$(6, 219 ); SPACE$(68); STRING$(6, 219 )", "NEXT", "PRINT STRING$(160, 219 )"},
        "CLS\r\nPRINT STRING$(160, 219 )\r\nFOR I% = 3 TO 21\r\n"
        "PRINT STRING$(6, 219 ); SPACE$(68); STRING$(6, 219 )\r\nNEXT\r\nPRINT STRING$(160, 219 )\r\n"},
-      {"a negative number puts its sign after the comma",
-       {pieces("PRINT STRING$(160,", -5, ")")},
-       "CLS\r\nPRINT STRING$(160,-5 )\r\n"},
       {"box characters are single cp437 bytes", {cp("╦═╗ ║")}, "CLS\r\n\xCB\xCD\xBB\x20\xBA\r\n"},
       {"bytes 0, 26 and 255 pass through; no end-of-file mark",
        {std::string("\0\x1A\xFF", 3)},
@@ -762,7 +758,8 @@ TEST(CodeFileErrors, SavingOntoAFullDiskEndsTheRunWithItsReport) {
     fill(disk / "filler");
     file.emplace(temps, disk);
   } else {
-    file.emplace(temps, disk, fillingDisk(2, ENOSPC));  // CLS and the first line; the disk fills at the second
+    file.emplace(temps, disk,
+                 fillingDisk(2, ENOSPC));  // CLS and the first line; the disk fills at the second
   }
   HeadlessHost host;
   Console con(host);

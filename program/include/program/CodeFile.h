@@ -27,7 +27,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/NumberText.h"
 #include "host/TempFiles.h"
 
 namespace keltun {
@@ -79,20 +78,5 @@ class CodeFile {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// One saved line from its pieces: texts as they are, numbers in their number
-// text, nothing between them.
-inline void appendPiece(std::string& out, std::string_view s) { out += s; }
-inline void appendPiece(std::string& out, const char* s) { out += s; }
-inline void appendPiece(std::string& out, const std::string& s) { out += s; }
-inline void appendPiece(std::string& out, int v) { out += numberText(v); }
-inline void appendPiece(std::string& out, float v) { out += numberText(v); }
-
-template <typename... P>
-std::string pieces(const P&... p) {
-  std::string out;
-  (appendPiece(out, p), ...);
-  return out;
-}
 
 }  // namespace keltun
