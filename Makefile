@@ -3,6 +3,7 @@
 # test, then the unit tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then each fuzzer for FUZZ_SECONDS, then the
 # builds packagers make (scripts/ci_builds.sh).
+# `make check` builds and runs the fast tiers (unit and golden tests).
 # `make install` installs the program and its manual page (PREFIX=/usr/local),
 # `make package` builds a Debian package in $(BUILD)/, `make screenshots`
 # redraws docs/screenshots/ from their key scripts, `make goldens` records
@@ -21,7 +22,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 # Each target installs what it needs (scripts/deps.sh PROFILE) and no more.
 DEPS = deps-run deps-build deps-web deps-package deps-test
 
-.PHONY: all build run test test-sanitize test-fuzz test-builds deps $(DEPS) clean install package screenshots goldens
+.PHONY: all build run check test test-sanitize test-fuzz test-builds deps $(DEPS) clean install package screenshots goldens
 
 all: build
 
@@ -43,9 +44,13 @@ run: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target keltun
 	./$(BUILD)/keltun
 
+# The tiers are ctest labels: unit, golden, e2e, browser, package, soak.
+check: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|golden)$$'
+
 test: deps-test
 	@$(MAKE) --no-print-directory build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^browser$$'
 	@$(MAKE) --no-print-directory test-web
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-fuzz

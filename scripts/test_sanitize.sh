@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
-# The end-to-end tests drive the plain binary and do not run twice, nor does
-# the package, which builds from the sources.
+# The end-to-end and browser tests drive the plain binary or the page and do
+# not run twice, nor does the package, which builds from the sources.
 #
 # usage: test_sanitize.sh BUILD_DIR [JOBS]
 set -euo pipefail
@@ -14,4 +14,4 @@ cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTUN_WE
 cmake --build "$dir" -j "$jobs"
 cd "$dir"
 source "$src/scripts/sanitizer_options.sh" tests/keltun_tests --gtest_filter=-
-ctest --output-on-failure -j "$jobs" -E '^(e2e[.]|package$)'
+ctest --output-on-failure -j "$jobs" -LE '^(e2e|browser|package)$'
