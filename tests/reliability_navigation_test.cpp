@@ -34,7 +34,8 @@ TEST(EndlessNavigation, WholeProgramRunsLongAndExitsCleanly) {
   // many times before F and a key that ends the closing screen's pause.
   host.finishWith(static_cast<long>(cycleKeys().size()) * 2000, "F ");
   Console con(host);
-  CodeFile file(dir.path());
+  TempFileSlot temps;
+  CodeFile file(temps, dir.path());
   EXPECT_EQ(runProgram(con, file), 0);
   EXPECT_GT(host.typed(), static_cast<long>(cycleKeys().size()) * 2000);
 }

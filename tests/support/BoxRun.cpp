@@ -19,7 +19,8 @@ BoxRun runBox(const std::string& answers, const Builder& builder, Seen seen) {
   TempDir dir;
   RecordingHost host;
   Console con(host);
-  CodeFile file(dir.path());
+  TempFileSlot temps;
+  CodeFile file(temps, dir.path());
   struct Paused {
     Frame frame;
     std::uint64_t bells;

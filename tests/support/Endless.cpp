@@ -104,7 +104,8 @@ std::vector<Next> cycleScreens() {
   TempDir dir;
   EndlessHost host(cycleKeys(), stackHere());
   Console con(host);
-  CodeFile file(dir.path());
+  TempFileSlot temps;
+  CodeFile file(temps, dir.path());
   const std::vector<Next> expected = cycleScreens();
   Figures f;
   Next next = Next::MainMenu;
