@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "Shots.h"
+#include "kit/Shots.h"
 #include "host/cp437.h"
 #include "support/Harness.h"
 #include "support/Look.h"

@@ -15,8 +15,8 @@
 
 #include "Font.h"
 #include "Picture.h"
-#include "Shots.h"
 #include "kit/Kit.h"
+#include "kit/Shots.h"
 
 namespace fs = std::filesystem;
 using namespace keltun::shot;
@@ -29,7 +29,6 @@ int usage() {
   std::fprintf(stderr, "usage: keltun-screenshot [--font FILE] [--out DIR] SHOTS [NAME...]\n");
   return 2;
 }
-
 
 }  // namespace
 

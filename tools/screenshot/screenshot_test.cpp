@@ -11,7 +11,7 @@
 
 #include "Font.h"
 #include "Picture.h"
-#include "Shots.h"
+#include "kit/Shots.h"
 
 namespace keltun::shot {
 namespace {
