@@ -17,7 +17,7 @@ namespace keltun::fuzz {
 
 namespace {
 
-void checkState(const Screen& s) {
+void checkState(Screen& s) {
   KELTUN_FUZZ_CHECK(s.row() >= 1 && s.row() <= kRows, "cursor row 1-25");
   KELTUN_FUZZ_CHECK(s.column() >= 1 && s.column() <= kCols + 1, "cursor column 1-81");
   KELTUN_FUZZ_CHECK((s.column() == kCols + 1) == s.wrapPending(), "column 81 is the pending wrap");
