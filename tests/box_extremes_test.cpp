@@ -65,7 +65,7 @@ std::string outcome(const std::string& keys, const std::function<void(Console&, 
   con.flush();
   Digest screens;
   for (const Frame& f : host.paused) screens.add(f);
-  screens.add(con.screen().frame());
+  screens.add(con.frame());
   Digest saved;
   saved.add(testing::readFile(file.path()));
   std::ostringstream out;
