@@ -2,12 +2,16 @@
 // playwright-core, the built page opened from disk, and the screen read back
 // from the page's text copy and the cells it drew.
 import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 export const PAGE_PATH =
   process.env.KELTUN_WEB_PAGE || fileURLToPath(new URL('../../build/web/index.html', import.meta.url));
-export const PAGE_URL = pathToFileURL(PAGE_PATH).href + '?test';
+// The shipped page has no test hooks; the test page beside it is the same
+// program with them.
+export const SHIPPED_URL = pathToFileURL(PAGE_PATH).href;
+export const PAGE_URL = pathToFileURL(join(dirname(PAGE_PATH), 'test', 'index.html')).href;
 
 export function launch() {
   return chromium.launch({ executablePath: process.env.KELTUN_CHROMIUM || '/usr/bin/chromium' });
@@ -30,12 +34,16 @@ export class Keltun {
     this.page = page;
   }
 
-  static async open(browser, { viewport = { width: 800, height: 480 }, context } = {}) {
-    const ctx = context || (await browser.newContext({ viewport, acceptDownloads: true }));
+  // `options` go to the new context: viewport, deviceScaleFactor, hasTouch, ...
+  static async open(browser, { viewport = { width: 800, height: 480 }, context, url = PAGE_URL, ...options } = {}) {
+    const ctx = context || (await browser.newContext({ viewport, acceptDownloads: true, ...options }));
     const page = await ctx.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
-    await page.goto(PAGE_URL);
+    page.on('console', (m) => {
+      if (m.type() === 'error') errors.push(m.text());
+    });
+    await page.goto(url);
     const k = new Keltun(page);
     k.context = ctx;
     k.errors = errors;
