@@ -18,6 +18,16 @@ using keltun::RunEnd;
 
 int num(auto e) { return static_cast<int>(e); }
 
+// The place of the lowest bit set.
+int shift(unsigned bits) {
+  int n = 0;
+  while (bits != 0 && (bits & 1U) == 0) {
+    bits >>= 1;
+    ++n;
+  }
+  return n;
+}
+
 std::string constants() {
   constexpr keltun::Cell blinking{' ', keltun::Cell::attribute(16, 0)};
   constexpr keltun::Cell white{' ', keltun::Cell::attribute(15, 0)};
@@ -25,7 +35,9 @@ std::string constants() {
   std::string s = "var KELTUN_SHARED = {\n";
   s += "  cols: " + std::to_string(keltun::kCols) + ", rows: " + std::to_string(keltun::kRows) + ",\n";
   s += "  cellBytes: " + std::to_string(sizeof(keltun::Frame::cells)) + ",\n";
-  s += "  fgMask: " + std::to_string(white.attr) + ", bgShift: 4, bgMask: " + std::to_string(grey.attr >> 4) +
+  const int bgShift = shift(keltun::Cell::attribute(0, 1));
+  s += "  fgMask: " + std::to_string(white.attr) + ", bgShift: " + std::to_string(bgShift) +
+       ", bgMask: " + std::to_string(grey.attr >> bgShift) +
        ", blinkBit: " + std::to_string(blinking.attr) + ",\n";
   s += "  runEnd: { closed: " + std::to_string(num(RunEnd::Closed)) + ", brk: " + std::to_string(num(RunEnd::Break)) +
        ", error: " + std::to_string(num(RunEnd::Error)) + " },\n";

@@ -14,7 +14,7 @@ const ui = {
 const coarse = window.matchMedia('(pointer: coarse)');
 
 const screen = makeScreen(ui.canvas);
-const layout = makeLayout(ui.display, ui.canvas, ui.mirror, () => coarse.matches);
+const layout = makeLayout(ui.display, ui.canvas, ui.mirror, () => coarse.matches, screen.resized);
 const announcer = makeAnnouncer(ui.live);
 const bridge = makeBridge();
 const sound = makeSound(ui.sound);
@@ -129,6 +129,8 @@ window.addEventListener('keydown', keys.onKeyDown, true);
 window.addEventListener('keyup', keys.onKeyUp, true);
 document.addEventListener('paste', onPaste);
 window.addEventListener('resize', layout.place);
+// The bar can wrap onto more lines and take room from the screen.
+if (window.ResizeObserver) new ResizeObserver(() => layout.place()).observe(ui.display);
 if (coarse.matches) ui.tapHint.hidden = false;
 layout.place();
 toScreen();

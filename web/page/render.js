@@ -38,8 +38,14 @@ function phasesAt(ms) {
   return { blinkOn: Math.floor(ms / BLINK_PHASE_MS) % 2 === 0, cursorOn: Math.floor(ms / CURSOR_PHASE_MS) % 2 === 0 };
 }
 
+// The VGA pixels are drawn into a 720x400 canvas of their own; the canvas on
+// the page has one backing pixel per device pixel, and takes them scaled.
 function makeScreen(canvas) {
-  const context = canvas.getContext('2d', { alpha: false });
+  const source = document.createElement('canvas');
+  source.width = WIDTH;
+  source.height = HEIGHT;
+  const context = source.getContext('2d', { alpha: false });
+  const view = canvas.getContext('2d', { alpha: false });
   const image = context.createImageData(WIDTH, HEIGHT);
   const pixels = new Uint32Array(image.data.buffer);
   const cells = new Uint8Array(KELTUN_SHARED.cellBytes);
@@ -94,11 +100,29 @@ function makeScreen(canvas) {
     const w = (dirty.right - dirty.left + 1) * CELL_W;
     const h = (dirty.bottom - dirty.top + 1) * CELL_H;
     context.putImageData(image, 0, 0, x, y, w, h);
+    show(x, y, w, h);
     dirty = null;
     stats.frames++;
     stats.pixelsPut += w * h;
     stats.lastFrameMs = performance.now();
     if (!stats.firstFrameMs) stats.firstFrameMs = stats.lastFrameMs;
+  }
+
+  // Device pixels per VGA pixel: a whole number, or the size that fits.
+  function show(x, y, w, h) {
+    const sx = canvas.width / WIDTH;
+    const sy = canvas.height / HEIGHT;
+    view.imageSmoothingEnabled = sx < 1 || sy < 1;
+    if (Number.isInteger(sx) && sx === sy) view.drawImage(source, x, y, w, h, x * sx, y * sy, w * sx, h * sy);
+    else view.drawImage(source, 0, 0, WIDTH, HEIGHT, 0, 0, canvas.width, canvas.height);
+  }
+
+  // The page's canvas has a new number of device pixels.
+  function resized(width, height) {
+    if (canvas.width === width && canvas.height === height) return;
+    canvas.width = width;
+    canvas.height = height;
+    show(0, 0, WIDTH, HEIGHT);
   }
 
   function cursorIndex() {
@@ -171,7 +195,7 @@ function makeScreen(canvas) {
   }
 
   return {
-    present, stop, stats,
+    present, stop, stats, resized, source: () => source,
     timerRunning: () => timer !== 0,
     cells: () => Array.from(cells),
     cursor: () => Object.assign({}, cursor),
@@ -180,6 +204,16 @@ function makeScreen(canvas) {
       blit();
     },
   };
+}
+
+// A place `device` pixels in, moved back to the nearest that layout can
+// hold exactly (a whole number of 1/64 CSS pixels), in CSS pixels.
+function exactPlace(device, ratio) {
+  for (let d = Math.max(0, Math.floor(device)); d >= 0 && d > device - 64; d--) {
+    const units = (d * 64) / ratio;
+    if (Math.abs(units - Math.round(units)) < 1e-6) return Math.round(units) / 64;
+  }
+  return Math.max(0, Math.floor(device)) / ratio;
 }
 
 // Where the screen goes in a box of w x h CSS pixels at `ratio` device
@@ -191,7 +225,7 @@ function fitScreen(w, h, ratio, fill) {
   if (whole >= 1 && !fill) {
     return {
       width: (WIDTH * whole) / ratio, height: (HEIGHT * whole) / ratio,
-      left: Math.floor((w * ratio - WIDTH * whole) / 2) / ratio, top: Math.floor((h * ratio - HEIGHT * whole) / 2) / ratio,
+      left: exactPlace((w * ratio - WIDTH * whole) / 2, ratio), top: exactPlace((h * ratio - HEIGHT * whole) / 2, ratio),
       scale: whole, smooth: false,
     };
   }
@@ -200,12 +234,12 @@ function fitScreen(w, h, ratio, fill) {
   const width = Math.floor(WIDTH * s * ratio) / ratio;
   const height = Math.floor(HEIGHT * s * ratio) / ratio;
   return {
-    width, height, left: Math.floor(((w - width) / 2) * ratio) / ratio, top: Math.floor(((h - height) / 2) * ratio) / ratio,
+    width, height, left: exactPlace(((w - width) / 2) * ratio, ratio), top: exactPlace(((h - height) / 2) * ratio, ratio),
     scale: s * ratio, smooth: s * ratio < 1,
   };
 }
 
-function makeLayout(display, canvas, mirror, fill) {
+function makeLayout(display, canvas, mirror, fill, resized) {
   let border = -1;
   let resolution = null;
   let fitTimer = 0;
@@ -219,10 +253,17 @@ function makeLayout(display, canvas, mirror, fill) {
       el.style.left = f.left + 'px';
       el.style.top = f.top + 'px';
     }
-    canvas.style.width = f.width + 'px';
-    canvas.style.height = f.height + 'px';
+    // One backing pixel per device pixel. Layout would round a CSS size
+    // such as 800/3 px to 1/64 px and the browser would stretch the canvas
+    // by a fraction of a row; a transform keeps the exact ratio.
+    const backW = Math.round(f.width * ratio);
+    const backH = Math.round(f.height * ratio);
+    canvas.style.width = backW + 'px';
+    canvas.style.height = backH + 'px';
+    canvas.style.transform = ratio === 1 ? '' : `scale(${1 / ratio})`;
     canvas.classList.toggle('smooth', f.smooth);
     last = f;
+    resized(backW, backH);
     // Measuring text loads a font: later, so that it never holds up a frame.
     clearTimeout(fitTimer);
     fitTimer = setTimeout(() => fitMirror(f.width, f.height), 0);
@@ -256,5 +297,5 @@ function makeLayout(display, canvas, mirror, fill) {
     display.style.backgroundColor = CSS_COLOUR[colour & 15];
   }
 
-  return { place, setBorder, placement: () => last };
+  return { place, setBorder, placement: () => last, resolutionQuery: () => resolution && resolution.query };
 }

@@ -16,8 +16,11 @@
     tone: sound.tone,
     timerRunning: screen.timerRunning,
     cells: screen.cells,
+    // The VGA pixels as drawn, before scaling: 720x400.
+    source: screen.source,
     cursor: screen.cursor,
     placement: layout.placement,
+    resolutionQuery: layout.resolutionQuery,
     present: (cellBytes, row, col, visible, shape, b) =>
       present(Uint8Array.from(cellBytes), row, col, visible, shape, b, ui.mirror.textContent),
     // Draws what the screen shows at `ms` on the page's clock.
