@@ -25,7 +25,8 @@
 namespace keltun {
 namespace {
 
-const std::filesystem::path kRecord = std::filesystem::path(__FILE__).parent_path() / "box_extremes.txt";
+// Not __FILE__: package builds map the source path away.
+const std::filesystem::path kRecord = std::filesystem::path(KELTUN_TESTS_DIR) / "box_extremes.txt";
 
 constexpr int kValues[] = {-32768, -1, 0, 1, 22, 23, 24, 25, 79, 80, 81, 32767};
 constexpr int kBorders[] = {7, 9, 10, 12, 13, 28, 29, 30, 31, 65, 219};
@@ -55,7 +56,8 @@ std::string outcome(const std::string& keys, const std::function<void(Console&, 
   testing::TempDir dir;
   testing::RecordingHost host;
   Console con(host);
-  CodeFile file(dir.path());
+  TempFileSlot temps;
+  CodeFile file(temps, dir.path());
   host.type(keys + "1\r");
   try {
     builder(con, file);
