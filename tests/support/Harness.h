@@ -102,7 +102,7 @@ class Harness : public ::testing::Test {
   }
 
   // The screen as the console holds it.
-  const Frame& screen() const { return con.screen().frame(); }
+  const Frame& screen() { return con.frame(); }
   std::string row(int r) { return rowText(screen(), r); }
   std::string screenText();
   int fg(int r, int c) { return fgOf(screen(), r, c); }

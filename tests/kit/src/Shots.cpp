@@ -126,7 +126,7 @@ Frame takeShot(const Shot& shot, const std::filesystem::path& dir) {
     runProgram(con, file);
   } catch (const ShotHost::Taken&) {
     con.flush();
-    return con.screen().frame();
+    return con.frame();
   } catch (const HeadlessHost::ScriptEnded&) {
     idle = true;
   }
@@ -136,7 +136,7 @@ Frame takeShot(const Shot& shot, const std::filesystem::path& dir) {
     throw std::runtime_error(where + (idle ? "the program waited for a key" : "the program ended") +
                              " after " + std::to_string(host.pausesSeen()) + " of the " +
                              std::to_string(shot.pause) + " pauses");
-  return con.screen().frame();
+  return con.frame();
 }
 
 }  // namespace keltun::shot
