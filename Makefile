@@ -22,7 +22,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 # Each target installs what it needs (scripts/deps.sh PROFILE) and no more.
 DEPS = deps-run deps-build deps-web deps-package deps-test
 
-.PHONY: all build run check test test-sanitize test-fuzz test-builds deps $(DEPS) clean install package screenshots goldens
+.PHONY: all build run check lint test test-sanitize test-fuzz test-builds deps $(DEPS) clean install package screenshots goldens
 
 all: build
 
@@ -47,6 +47,10 @@ run: $(BUILD)/CMakeCache.txt
 # The tiers are ctest labels: unit, golden, e2e, browser, package, soak.
 check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|golden)$$'
+
+# clang-format and clang-tidy with the repository's settings (scripts/lint.sh).
+lint: build
+	bash scripts/lint.sh $(BUILD) $(JOBS)
 
 test: deps-test
 	@$(MAKE) --no-print-directory build
