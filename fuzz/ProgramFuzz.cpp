@@ -47,9 +47,9 @@ constexpr std::size_t kMaxInput = 4096;
 // Host calls in a row that neither take a key nor move the clock.
 constexpr int kMaxStall = 100000;
 // Virtual time with no key taken: ten minutes is far beyond any pause.
-constexpr Ticks kMaxQuiet = 18 * 600;
+constexpr Ticks kMaxQuiet = Ticks{18} * 600;
 // One screen, its typed input and its error report fit in far less.
-constexpr std::uintptr_t kMaxStack = 128 * 1024;
+constexpr std::uintptr_t kMaxStack = std::uintptr_t{128} * 1024;
 // Characters drawn in one run, a few hundred screens' worth; past it the run
 // ends as if the keys had run out.
 constexpr std::uint64_t kMaxDrawn = 5'000'000;

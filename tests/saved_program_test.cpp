@@ -33,7 +33,7 @@ Case located(int w, int c, int t, int l, int b) {
           testing::Seen::AtPause};
 }
 
-Case roll(std::vector<int> codes) {
+Case roll(const std::vector<int>& codes) {
   std::string name = "roll";
   std::string keys;
   for (int c : codes) {
