@@ -5,8 +5,14 @@
 # tier label on every ctest test.
 #
 # usage: lint.sh [BUILD_DIR] [JOBS]
+#        lint.sh --format      formats every C++ file in place instead
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" = --format ]; then
+  cd "$src"
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+  exit 0
+fi
 build=$(cd "${1:-build}" && pwd)
 jobs=${2:-$(nproc)}
 cd "$src"
