@@ -633,7 +633,9 @@ TEST(CodeFileErrors, NoDescriptorLeftIsTooManyFiles) {
     ::getrlimit(RLIMIT_NOFILE, &lim);
     lim.rlim_cur = 64;
     ::setrlimit(RLIMIT_NOFILE, &lim);
-    (void)BasicError(err::TooManyFiles);  // a sanitizer's first check of the type needs a descriptor
+    // A sanitizer's first check of a type needs a descriptor.
+    (void)BasicError(err::TooManyFiles);
+    (void)TempFileSlot{};
     while (::dup(0) >= 0 || ::open("/", O_RDONLY) >= 0) {
     }
     TempFileSlot temps;
