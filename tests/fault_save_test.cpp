@@ -231,7 +231,8 @@ TEST_F(SaveFault, FullFileSystemIsDiskFull) {
   if (o.setup == kCannotSetUp) {
     // No file system of our own: the write seam stands in for the full disk.
     writeBytes(disk / "TESTBOX.BAS", kOld);
-    o = runInChild({[] { return true; }, [&] { return disk; }, fullAtOnce});  // NOLINT(performance-no-automatic-move)
+    o = runInChild(
+        {[] { return true; }, [&] { return disk; }, fullAtOnce});  // NOLINT(performance-no-automatic-move)
   }
   expectReport(o, "Disk full");
   EXPECT_EQ(o.file, kOld);

@@ -8,7 +8,6 @@
 
 #include "SpecialDesigns.h"
 
-
 namespace keltun::special {
 
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/Shots.h"
 #include "host/cp437.h"
+#include "kit/Shots.h"
 #include "support/Harness.h"
 #include "support/Look.h"
 

@@ -7,7 +7,6 @@
 #include <iterator>
 #include <sstream>
 
-
 namespace keltun::testing {
 
 std::string cp(std::string_view text) {

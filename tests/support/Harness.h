@@ -16,8 +16,8 @@
 
 #include "console/Console.h"
 #include "host/FrameText.h"
-#include "kit/Kit.h"
 #include "host/HeadlessHost.h"
+#include "kit/Kit.h"
 #include "program/CodeFile.h"
 #include "shell/Shell.h"
 
