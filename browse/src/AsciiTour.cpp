@@ -4,7 +4,9 @@
 
 #include <string_view>
 
+#include "CharacterZoom.h"
 #include "browse/Browse.h"
+#include "program/ErrorTrap.h"
 
 namespace keltun {
 
