@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../builders/src/BorderSuggestions.h"
+#include "builders/BorderSuggestions.h"
 #include "builders/Builders.h"
 #include "support/Panels.h"
 

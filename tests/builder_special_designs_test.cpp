@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../builders/src/SpecialDesigns.h"
+#include "builders/SpecialDesigns.h"
 #include "builders/Builders.h"
 #include "support/Harness.h"
 

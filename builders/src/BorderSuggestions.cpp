@@ -2,7 +2,7 @@
 // codes, shown before the first two builders ask for one. Drawn in the
 // caller's colours; the cursor is left at row 19, column 1 for its prompt.
 
-#include "BorderSuggestions.h"
+#include "builders/BorderSuggestions.h"
 
 #include <array>
 

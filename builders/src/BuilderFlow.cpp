@@ -1,6 +1,6 @@
 #include "BuilderFlow.h"
 
-#include "BorderSuggestions.h"
+#include "builders/BorderSuggestions.h"
 #include "saving/Menus.h"
 
 namespace keltun::flow {

@@ -2,7 +2,7 @@
 // its lines saved after "CLS".
 
 #include "BuilderFlow.h"
-#include "SpecialDesigns.h"
+#include "builders/SpecialDesigns.h"
 #include "builders/Answers.h"
 #include "builders/Builders.h"
 

@@ -6,7 +6,7 @@
 // starts on the next row; without one (J's top and bottom) the cursor waits
 // after column 80 and the next glyph wraps.
 
-#include "SpecialDesigns.h"
+#include "builders/SpecialDesigns.h"
 
 
 namespace keltun::special {
