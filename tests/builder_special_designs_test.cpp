@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "builders/SpecialDesigns.h"
 #include "builders/Builders.h"
+#include "builders/SpecialDesigns.h"
 #include "support/Harness.h"
 
 namespace keltun {

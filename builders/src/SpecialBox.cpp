@@ -2,9 +2,9 @@
 // its lines saved after "CLS".
 
 #include "BuilderFlow.h"
-#include "builders/SpecialDesigns.h"
 #include "builders/Answers.h"
 #include "builders/Builders.h"
+#include "builders/SpecialDesigns.h"
 
 namespace keltun {
 

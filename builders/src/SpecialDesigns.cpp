@@ -8,7 +8,6 @@
 
 #include "builders/SpecialDesigns.h"
 
-
 namespace keltun::special {
 
 namespace {
