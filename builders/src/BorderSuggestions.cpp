@@ -44,7 +44,6 @@ constexpr int kRun = 7, kGap = 5;
 }  // namespace
 
 void BorderSuggestions(Console& con) {
-  con.clearScreen();
   con.writeLine();
   con.writeText(spaces(kTitleIndent));
   con.writeLine(kTitle);
