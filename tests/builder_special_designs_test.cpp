@@ -225,7 +225,7 @@ TEST_F(DesignTest, EachDesignDrawsItsRowsInLightGreenOnBlack) {
 
 TEST_F(DesignTest, OnlyLettersAToLAreDesigns) {
   for (char c : {'@', 'M', 'a', 'Q', '\0'}) EXPECT_EQ(special::design(c), nullptr) << int(c);
-  EXPECT_EQ(SpecialBox(con, file, 'M'), Next::MainMenu);
+  EXPECT_EQ(SpecialBox(con, file, 'M'), ScreenId::MainMenu);
   EXPECT_EQ(saved(), "");
 }
 
@@ -236,7 +236,7 @@ TEST_F(SaveFlowTest, SavingWritesTheStatementsThatRedrawTheBox) {
     const DesignCase& d = cases()[i];
     con.setColor(10, 0);  // the save menu left yellow; the gallery leaves light green
     host.type("1\r");
-    EXPECT_EQ(SpecialBox(con, file, d.letter), Next::MainMenu) << d.letter;
+    EXPECT_EQ(SpecialBox(con, file, d.letter), ScreenId::MainMenu) << d.letter;
     EXPECT_EQ(saved(), d.file) << d.letter;
     EXPECT_EQ(lineCount(saved()), lines[i]) << d.letter;
     EXPECT_FALSE(file.isOpen()) << d.letter;
@@ -279,16 +279,16 @@ TEST_F(SaveFlowTest, RedoOrMainMenuWritesNothing) {
     out << "earlier\r\n";
   }
   host.type("2\r");
-  EXPECT_EQ(SpecialBox(con, file, 'K'), Next::RedoMenu);
+  EXPECT_EQ(SpecialBox(con, file, 'K'), ScreenId::RedoMenu);
   host.type("3\r");
-  EXPECT_EQ(SpecialBox(con, file, 'J'), Next::MainMenu);
+  EXPECT_EQ(SpecialBox(con, file, 'J'), ScreenId::MainMenu);
   EXPECT_EQ(saved(), "earlier\r\n");
 }
 
 // The whole road: main menu D, gallery L, save, back at the main menu.
 TEST_F(SaveFlowTest, FromTheMainMenuToASavedFile) {
   host.type("dl1\r");
-  EXPECT_EQ(run(Next::MainMenu), Next::MainMenu);
+  EXPECT_EQ(run(ScreenId::MainMenu), ScreenId::MainMenu);
   EXPECT_EQ(saved(), cases()[11].file);
   EXPECT_EQ(row(5).substr(0, 3), "║");  // the main menu's frame
 }

@@ -61,7 +61,7 @@ Next AsciiTour(Console& con, CodeFile& file) {
   drawGrid(con, kSecond);
   for (;;) {
     const std::string k = con.pollKey();
-    if (k == "M" || k == "m") return Next::MainMenu;
+    if (k == "M" || k == "m") return ScreenId::MainMenu;
     if (k == "z" || k == "Z") CharacterZoom(con, trap);
   }
 }
