@@ -105,6 +105,8 @@ class TtyHost final : public TerminalHost {
     return decoder_.nextKey();
   }
 
+  std::string takePaste() override { return decoder_.takePaste(); }
+
   Ticks now() override {
     const std::int64_t ns = monotonicNs() - start_;
     return ns / kNsPerTenSeconds * kTicksPerTenSeconds +
