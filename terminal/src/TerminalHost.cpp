@@ -221,10 +221,15 @@ class TtyHost final : public TerminalHost {
     b += esc::kPasteOff;
     if (syncOutput_) b += esc::kSyncEnd;
     b += esc::kResetPen;
+    // The size notice would outlive the program: cleared, cursor at home.
+    noticeInRestore_ = renderer_.noticeShown();
+    if (noticeInRestore_) b += esc::kHomeAndClear;
     b += linux_ ? esc::kLinuxCursorOwn : esc::kCursorOwn;
     b += esc::kShowCursor;
-    b += esc::kCsi;
-    b += std::to_string(kRows) + "H\r\n";
+    if (!noticeInRestore_) {
+      b += esc::kCsi;
+      b += std::to_string(kRows) + "H\r\n";
+    }
     tty::setRestoreBytes(b);
   }
 
@@ -233,6 +238,7 @@ class TtyHost final : public TerminalHost {
     out_.clear();
     renderer_.render(last_, out_);
     send(out_);
+    if (renderer_.noticeShown() != noticeInRestore_) updateRestoreBytes();
   }
 
   void handleEvents() {
@@ -363,6 +369,7 @@ class TtyHost final : public TerminalHost {
   bool syncOutput_ = false;
   int answersDue_ = 0;  // DA1 answers still to come
   bool restored_ = false;
+  bool noticeInRestore_ = false;  // the signal handler's bytes clear the size notice
 };
 
 }  // namespace
