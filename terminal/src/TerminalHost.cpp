@@ -246,7 +246,8 @@ class TtyHost final : public TerminalHost {
     if (events == 0) return;
     if (events & tty::kContinued) {
       // Back from a suspend: the shell had the terminal, so set it up again.
-      enterRaw();
+      // Without raw mode the keys would not reach us: the terminal is lost.
+      if (!enterRaw()) throw TerminalGone(std::string("cannot set up the terminal again: ") + std::strerror(errno));
       std::string out(esc::kHideCursor);
       out += esc::kPasteOn;
       if (kittyPushed_) out += esc::kKittyPush;
