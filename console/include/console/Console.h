@@ -116,7 +116,9 @@ class Console {
   void writeLine(const Run& run) { print() << run << lineEnd; }
 
   // Writes `format` with the value in its one field, then a line break when
-  // `endLine` is set.
+  // `endLine` is set. Any finite number fits a numeric field (past its width
+  // it gets a leading %); a NaN or an infinity fails with Overflow and
+  // writes nothing.
   void formatUsing(std::string_view format, const FieldValue& value, bool endLine);
 
   std::string pollKey() { return keyboard_.pollKey(); }
