@@ -3,6 +3,7 @@
 # test, then the unit tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then each fuzzer for FUZZ_SECONDS, then the
 # builds packagers make (scripts/ci_builds.sh).
+# `make check` builds and runs the fast tiers (unit and golden tests).
 # `make install` installs the program and its manual page (PREFIX=/usr/local),
 # `make package` builds a Debian package in $(BUILD)/, `make screenshots`
 # redraws docs/screenshots/ from their key scripts, `make goldens` records
@@ -23,7 +24,7 @@ SAN_OPTIONS = ASAN_OPTIONS=halt_on_error=1:detect_leaks=$$leaks:check_initializa
 # Our own builds stop on any warning; plain CMake builds leave that off.
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTUN_WERROR=ON
 
-.PHONY: all build run test test-sanitize test-fuzz test-builds deps deps-run clean install package screenshots goldens
+.PHONY: all build run check test test-sanitize test-fuzz test-builds deps deps-run clean install package screenshots goldens
 
 all: build
 
@@ -46,8 +47,12 @@ run: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target keltun
 	./$(BUILD)/keltun
 
+# The tiers are ctest labels: unit, golden, e2e, browser, package, soak.
+check: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|golden)$$'
+
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^browser$$'
 	@$(MAKE) --no-print-directory test-web
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-fuzz
@@ -63,7 +68,7 @@ test-sanitize: | deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTUN_WERROR=ON -DKELTUN_SANITIZE=ON -DKELTUN_BENCH=OFF
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && leaks=0; ASAN_OPTIONS=detect_leaks=1 tests/keltun_tests --gtest_filter=- >/dev/null 2>&1 && leaks=1; \
-	  echo "LeakSanitizer: $$leaks"; $(SAN_OPTIONS) ctest --output-on-failure -j $(JOBS) -E '^(e2e[.]|package$$)'
+	  echo "LeakSanitizer: $$leaks"; $(SAN_OPTIONS) ctest --output-on-failure -j $(JOBS) -LE '^(e2e|browser|package)$$'
 
 # Only where clang's libFuzzer is installed; scripts/deps.sh installs it.
 test-fuzz: | deps
@@ -112,7 +117,7 @@ test-web: | deps
 	  exit 0; fi; \
 	set -e; $(MAKE) --no-print-directory web; \
 	cd web; [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; \
-	KELTUN_WEB_PAGE=$(abspath $(WEB_OUT))/index.html node --test tests/*.test.mjs
+	cd $(abspath $(BUILD)) && KELTUN_BROWSER_REQUIRED=1 KELTUN_WEB_PAGE=$(abspath $(WEB_OUT))/index.html ctest --output-on-failure -L '^browser$$'
 
 install: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target keltun keltun_manpage

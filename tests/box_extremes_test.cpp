@@ -55,7 +55,8 @@ std::string outcome(const std::string& keys, const std::function<void(Console&, 
   testing::TempDir dir;
   testing::RecordingHost host;
   Console con(host);
-  CodeFile file(dir.path());
+  TempFileSlot temps;
+  CodeFile file(temps, dir.path());
   host.type(keys + "1\r");
   try {
     builder(con, file);

@@ -163,7 +163,8 @@ struct BoxRun {
   testing::RecordingHost host;
   testing::TempDir dir;
   Console con{host};
-  CodeFile file{dir.path()};
+  TempFileSlot temps;
+  CodeFile file{temps, dir.path()};
 
   // Enters as the roll-your-own menu leaves: light green on black. The
   // builder's answer, or nothing when it was still waiting for a key.

@@ -24,7 +24,8 @@ class ErrorTrapTest : public ::testing::Test {
   HeadlessHost host;
   Console con{host};
   testing::TempDir dir;
-  CodeFile file{dir.path()};
+  TempFileSlot temps;
+  CodeFile file{temps, dir.path()};
   ErrorTrap trap{file};
 
   void SetUp() override { con.clearScreen(); }

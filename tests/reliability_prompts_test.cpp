@@ -216,7 +216,8 @@ TEST_F(UnusableEntry, RealsBeyondTheIntegersWhereACodeIsNeededEndTheProgramWithO
     HeadlessHost h;
     testing::TempDir d;
     Console c(h);
-    CodeFile f(d.path());
+    TempFileSlot temps;
+    CodeFile f(temps, d.path());
     h.type(s.keys).type(" ");
     EXPECT_EQ(keltun::runProgram(c, f), 1);
     std::string shown;

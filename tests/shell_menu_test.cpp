@@ -176,7 +176,8 @@ TEST_F(MenuTest, FrameColourAfterTheTour) {
   for (auto k : cases) {
     RecordingHost h;
     Console c(h);
-    CodeFile f(dir.path());
+    TempFileSlot temps;
+    CodeFile f(temps, dir.path());
     h.type(k.keys);
     Next next = Next::AsciiTour;
     try {

@@ -17,8 +17,13 @@ Next runBuilder(Console& con, CodeFile& file, const BuilderFlow& flow) {
   flow.draw(trap);
   if (flow.pauseAfterDrawing > 0) con.pause(flow.pauseAfterDrawing);
 
-  if (auto next = SaveMenu(con, file)) return *next;
+  switch (SaveMenu(con)) {
+    case SaveChoice::Save: break;
+    case SaveChoice::Redo: return Next::RedoMenu;
+    case SaveChoice::Back: return Next::MainMenu;
+  }
 
+  file.open();
   for (const std::string& line : flow.saved()) trap.unit([&] { file.writeLine(line); });
   trap.unit([&] { file.close(); });
   if (flow.pauseAfterSaving > 0) con.pause(flow.pauseAfterSaving);

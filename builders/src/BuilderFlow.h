@@ -5,7 +5,8 @@
 //   clear, [suggestions], ask   the prompt screen (none for a special box)
 //   clear, draw, [pause]        the box, in the caller's colours
 //   save menu                   another screen unless the user saves
-//   saved lines, close, [pause] TESTBOX.BAS, each line its own unit of work
+//   open, saved lines, close,   TESTBOX.BAS, each line its own unit of work
+//   [pause]
 //   main menu
 
 #include <functional>

@@ -7,6 +7,7 @@
 
 #include "BuilderFlow.h"
 #include "builders/Builders.h"
+#include "builders/SavedLine.h"
 #include "console/Input.h"
 
 namespace keltun {
@@ -37,14 +38,14 @@ Next FullScreenBox(Console& con, CodeFile& file) {
 
   // The saved lines carry the code as typed, not its low byte.
   const auto saved = [&] {
-    const auto n = [](int v) { return std::to_string(v); };
+    const Digits band{kBand}, wall{kWall};
     return std::vector<std::string>{
-        pieces("PRINT STRING$(", n(kBand), ",", c, ")"),
-        "FOR I% = " + n(kFirstSideRow) + " TO " + n(kLastSideRow),
-        pieces("PRINT STRING$(", n(kWall), ",", c, "); SPACE$(", n(kInside), "); STRING$(", n(kWall), ",", c,
-               ")"),
+        savedLine({"PRINT STRING$(", band, ",", c, ")"}),
+        savedLine({"FOR I% = ", Digits{kFirstSideRow}, " TO ", Digits{kLastSideRow}}),
+        savedLine({"PRINT STRING$(", wall, ",", c, "); SPACE$(", Digits{kInside}, "); STRING$(", wall, ",", c,
+                   ")"}),
         "NEXT",
-        pieces("PRINT STRING$(", n(kBand), ",", c, ")"),
+        savedLine({"PRINT STRING$(", band, ",", c, ")"}),
     };
   };
 

@@ -14,6 +14,7 @@
 
 #include "BuilderFlow.h"
 #include "builders/Builders.h"
+#include "builders/SavedLine.h"
 #include "console/Input.h"
 
 namespace keltun {
@@ -70,14 +71,14 @@ Next LocatedBox(Console& con, CodeFile& file) {
   };
 
   const auto saved = [&] {
-    const std::string wall = std::to_string(kWall);
+    const Digits wall{kWall};
     return std::vector<std::string>{
-        pieces("LOCATE", t, ",", l, ": PRINT STRING$(", w, ",", c, ")"),
-        pieces("FOR I% = ", t, " + 1 TO", b, " - 1"),
-        pieces("LOCATE I%,", l, ": PRINT STRING$(", wall, ",", c, "); SPACE$(", w - 2 * kWall, "); STRING$(",
-               wall, ",", c, ")"),
+        savedLine({"LOCATE", t, ",", l, ": PRINT STRING$(", w, ",", c, ")"}),
+        savedLine({"FOR I% = ", t, " + 1 TO", b, " - 1"}),
+        savedLine({"LOCATE I%,", l, ": PRINT STRING$(", wall, ",", c, "); SPACE$(", w - 2 * kWall,
+                   "); STRING$(", wall, ",", c, ")"}),
         "NEXT",
-        pieces("LOCATE", b, ", ", l, ": PRINT STRING$(", w, ", ", c, ")"),
+        savedLine({"LOCATE", b, ", ", l, ": PRINT STRING$(", w, ", ", c, ")"}),
     };
   };
 

@@ -7,7 +7,9 @@
 
 #include "BuilderFlow.h"
 #include "builders/Builders.h"
+#include "builders/SavedLine.h"
 #include "console/Input.h"
+#include "console/NumberText.h"
 
 namespace keltun {
 
@@ -162,20 +164,19 @@ Next RollYourOwnBox(Console& con, CodeFile& file, int size) {
   };
 
   const auto saved = [&] {
-    std::string first = pieces("style$ = CHR$(", typed[0]);
-    for (int i = 1; i < m.size; ++i) first += pieces(") + CHR$(", typed[i]);
-    first += m.savedClose;
-    const std::string repeats = std::to_string(m.repeats);
-    const std::string blanks = std::to_string(m.sideBlanks);
+    std::vector<LinePart> style{"style$ = CHR$(", typed[0]};
+    for (int i = 1; i < m.size; ++i) style.insert(style.end(), {") + CHR$(", typed[i]});
+    style.emplace_back(m.savedClose);
+    const Digits repeats{m.repeats};
     return std::vector<std::string>{
-        first,
-        "FOR roller = 1 TO " + repeats,
+        savedLine(style),
+        savedLine({"FOR roller = 1 TO ", repeats}),
         "PRINT style$;",
         "NEXT",
-        "FOR side = 1 TO " + std::to_string(kSideRows),
-        "PRINT style$; SPACE$(" + blanks + "); style$",
+        savedLine({"FOR side = 1 TO ", Digits{kSideRows}}),
+        savedLine({"PRINT style$; SPACE$(", Digits{m.sideBlanks}, "); style$"}),
         "NEXT",
-        "FOR low = 1 TO " + repeats,
+        savedLine({"FOR low = 1 TO ", repeats}),
         "PRINT style$;",
         "NEXT",
     };

@@ -94,7 +94,8 @@ class Harness : public ::testing::Test {
   RecordingHost host;
   TempDir dir;
   Console con{host};
-  CodeFile file{dir.path()};
+  TempFileSlot temps;
+  CodeFile file{temps, dir.path()};
 
   // Runs screens from `first` until the script ends or the run does. Returns
   // the screen that was running when the script ran dry (or End).

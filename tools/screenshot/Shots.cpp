@@ -120,7 +120,8 @@ Frame takeShot(const Shot& shot, const std::filesystem::path& dir) {
   ShotHost host(shot.pause);
   for (const KeyEvent& k : shot.keys) host.press(k);
   Console con(host);
-  CodeFile file(dir);
+  TempFileSlot temps;
+  CodeFile file(temps, dir);
   const std::string where = shot.name + " (line " + std::to_string(shot.line) + "): ";
   bool idle = false;
   try {
