@@ -420,15 +420,16 @@ struct CodeFile::Impl {
       const auto newSize = static_cast<off_t>(text.size());
       if (newSize > oldSize) e = putAt(oldSize, std::string_view(text).substr(static_cast<std::size_t>(oldSize)));
       if (e == 0) e = putAt(0, std::string_view(text).substr(0, saved.size()));
+      const bool written = e == 0;
       if (e == 0 && ::fsync(fd) != 0) e = errno;
       if (e != 0) {
-        if (!putBack(saved, oldSize)) goForward();
+        if (!putBack(saved, oldSize)) goForward(written);
         fail(e);
       }
       if (newSize < oldSize) {
         if (::ftruncate(fd, newSize) != 0) {
           e = errno;
-          if (!putBack(saved, oldSize)) goForward();
+          if (!putBack(saved, oldSize)) goForward(true);
           fail(e);
         }
         // The new file stands whole from here; a failed sync is still told.
@@ -486,8 +487,10 @@ struct CodeFile::Impl {
   }
 
   // The old file cannot be had back: best effort for the new one, whole.
-  void goForward() noexcept {
-    if (!pwriteAll(text, 0) || !shrinkTo(static_cast<off_t>(text.size()))) return;
+  // When its bytes are all written, only the cut is left to do.
+  void goForward(bool written) noexcept {
+    if (!written && !pwriteAll(text, 0)) return;
+    if (!shrinkTo(static_cast<off_t>(text.size()))) return;
     (void)::fsync(fd);
   }
 };
