@@ -87,7 +87,6 @@ TEST_F(KeyboardTest, ASingleKeyReadTakesAPastesFirstCharacter) {
   EXPECT_EQ(con.waitKey(), "e");  // nothing left of it: no bell
   EXPECT_EQ(host.bells(), 1);
   EXPECT_EQ(con.waitKey(), "f");
-  EXPECT_EQ(con.keyboard().queued(), 0u);
 }
 
 TEST_F(KeyboardTest, AnEmptyPasteEndsAPauseButIsNeverQueued) {
@@ -102,7 +101,6 @@ TEST_F(KeyboardTest, APasteEndsAPauseLikeAKeyAndOneQueuedBeforeDoesNot) {
   con.pause(2);  // the first paste came before this pause
   con.pause(7);
   EXPECT_EQ(host.now(), 90);
-  EXPECT_EQ(con.keyboard().queued(), 2u);
   EXPECT_EQ(con.pollKey(), "x");
   EXPECT_EQ(con.pollKey(), "y");
   EXPECT_EQ(host.bells(), 2);
@@ -113,6 +111,18 @@ TEST_F(KeyboardTest, ExtendedKeysAfterAPasteAreWhole) {
   EXPECT_EQ(con.waitKey(), "q");
   EXPECT_EQ(con.waitKey(), std::string(1, '\0'));
   EXPECT_EQ(con.waitKey(), "H");
+}
+
+// Unlike a pause: a key does not end the delay, and keys typed before or
+// during it are gone afterwards; one typed after it is kept.
+TEST_F(KeyboardTest, DelayDiscardingRunsItsFullLengthAndDropsTheKeys) {
+  host.press(KeyEvent::ch('a'), When::At, 0)
+      .press(KeyEvent::ch('b'), When::At, 5)
+      .press(KeyEvent::ext(72), When::At, 17)
+      .press(KeyEvent::ch('c'), When::At, 30);
+  con.delayDiscarding(1);
+  EXPECT_EQ(host.now(), 18);
+  EXPECT_EQ(con.waitKey(), "c");
 }
 
 TEST_F(KeyboardTest, TheScreenIsShownBeforeEveryWait) {

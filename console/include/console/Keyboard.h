@@ -37,6 +37,9 @@ class Keyboard {
     std::string paste;
   };
   Typed nextTyped();
+  // Waits n seconds whatever is pressed; the keys typed meanwhile are
+  // dropped, and so is any typed before.
+  void delayDiscarding(int seconds);
   // Drops every key typed ahead.
   void discardTypeahead();
 
