@@ -31,6 +31,8 @@ test_packages=(
   clang libclang-rt-dev
   # the end-to-end tests that slow a save down, and run it as an ordinary user
   strace util-linux
+  # ACLs and extended attributes kept by a save (setfacl, getfattr)
+  acl attr
   # the browser tests
   chromium
 )
