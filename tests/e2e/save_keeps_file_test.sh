@@ -251,8 +251,8 @@ for row in "${rows[@]}"; do
       if [ $root = 1 ]; then
         command -v setpriv >/dev/null || { echo "$name: setpriv is missing: skipped"; continue; }
         runner+=(setpriv "--reuid=$nobody" "--regid=$nobody" --clear-groups)
-      elif [ "$name" = sticky_dir ]; then
-        echo "$name: needs root to own a file the test user may not rename over: skipped"
+      elif [ "$name" = sticky_dir ] || [ "$name" = write_only ]; then
+        echo "$name: needs root to own a file the test user may not rename over or read: skipped"
         continue
       fi ;;
   esac
