@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#ifdef KELTUN_HAVE_XATTR
 #include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -234,6 +236,9 @@ struct CodeFile::Impl {
 
   // Every extended attribute of `from` onto the temporary file, and none
   // that `from` lacks (a directory's default ACL gives a new file one).
+#ifndef KELTUN_HAVE_XATTR
+  bool copyAttributes(const fs::path&) { return true; }  // there are none
+#else
   bool copyAttributes(const fs::path& from) {
     std::string theirs, ours;
     if (!attributeNames(from.c_str(), -1, theirs) || !attributeNames(nullptr, fd, ours)) return false;
@@ -290,6 +295,7 @@ struct CodeFile::Impl {
     }
     return false;
   }
+#endif
 
   // Opens the device that was examined, not whatever took its name since:
   // no symlink is followed, a FIFO cannot block the open, and the node must
