@@ -61,7 +61,8 @@ int entry(const std::uint8_t* data, std::size_t size) {
       checkNumberText(v);
       KELTUN_FUZZ_CHECK(std::isfinite(v), "only a finite real has a number text");
     } catch (const BasicError& e) {
-      KELTUN_FUZZ_CHECK(e.code() == err::Overflow && !std::isfinite(v), "Overflow for a NaN or infinity only");
+      KELTUN_FUZZ_CHECK(e.code() == err::Overflow && !std::isfinite(v),
+                        "Overflow for a NaN or infinity only");
     }
   }
   // The same entry always reads the same way.

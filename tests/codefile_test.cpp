@@ -15,16 +15,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <optional>
-#include <thread>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/Error.h"
@@ -525,7 +525,8 @@ TEST(CodeFileKeeps, AclsAndExtendedAttributes) {
     GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
   const std::string kNew = "CLS\r\nX\r\n";
   // 660: the owning group may only read; nobody may write.
-  const std::string acl = aclBytes({{kUserObj, 6}, {kUser, 6, kNobody}, {kGroupObj, 4}, {kMask, 6}, {kOther, 0}});
+  const std::string acl =
+      aclBytes({{kUserObj, 6}, {kUser, 6, kNobody}, {kGroupObj, 4}, {kMask, 6}, {kOther, 0}});
   const std::string dirDefault =
       aclBytes({{kUserObj, 7}, {kUser, 7, kNobody}, {kGroupObj, 5}, {kMask, 7}, {kOther, 5}});
   struct {
@@ -538,7 +539,8 @@ TEST(CodeFileKeeps, AclsAndExtendedAttributes) {
     const fs::path bas = top.path() / "TESTBOX.BAS";
     writeBytes(bas, kOld);
     ::chmod(bas.c_str(), 0660);
-    ASSERT_EQ(::setxattr(bas.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0) << std::strerror(errno);
+    ASSERT_EQ(::setxattr(bas.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
+        << std::strerror(errno);
     ASSERT_EQ(::setxattr(bas.c_str(), "user.keltun", "kept", 4, 0), 0);
     if (c.hardLink) fs::create_hard_link(bas, top.path() / "twin");
     TempFileSlot temps;
@@ -556,7 +558,9 @@ TEST(CodeFileKeeps, AclsAndExtendedAttributes) {
     const fs::path bas = top.path() / "TESTBOX.BAS";
     writeBytes(bas, kOld);
     ::chmod(bas.c_str(), 0644);
-    ASSERT_EQ(::setxattr(top.path().c_str(), "system.posix_acl_default", dirDefault.data(), dirDefault.size(), 0), 0);
+    ASSERT_EQ(
+        ::setxattr(top.path().c_str(), "system.posix_acl_default", dirDefault.data(), dirDefault.size(), 0),
+        0);
     TempFileSlot temps;
     CodeFile file(temps, top.path());
     EXPECT_EQ(save(file, {"X"}), 0);
@@ -581,7 +585,8 @@ TEST(CodeFileKeeps, ADeviceSwappedForASymlinkOrAFifo) {
   ASSERT_EQ(::mkfifo((top.path() / "fifo").c_str(), 0666), 0);
   std::atomic<bool> stop{false};
   std::thread swapper([&] {
-    const std::string b = bas.string(), l = (top.path() / "link").string(), f = (top.path() / "fifo").string();
+    const std::string b = bas.string(), l = (top.path() / "link").string(),
+                      f = (top.path() / "fifo").string();
     while (!stop) {
       for (const std::string* other : {&l, &f}) {
         ::renameat2(AT_FDCWD, b.c_str(), AT_FDCWD, other->c_str(), RENAME_EXCHANGE);

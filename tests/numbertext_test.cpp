@@ -51,10 +51,10 @@ TEST(NumberText, Reals) {
       {3.4028235e38f, " 3.402823E+38 "},
       // The ends of the single range.
       {-3.4028235e38f, "-3.402823E+38 "},
-      {1.17549435e-38f, " 1.175494E-38 "},   // the least normal
-      {1.4e-45f, " 1.401298E-45 "},          // the least subnormal
+      {1.17549435e-38f, " 1.175494E-38 "},  // the least normal
+      {1.4e-45f, " 1.401298E-45 "},         // the least subnormal
       {-1.4e-45f, "-1.401298E-45 "},
-      {1.1754942e-38f, " 1.175494E-38 "},    // the largest subnormal
+      {1.1754942e-38f, " 1.175494E-38 "},  // the largest subnormal
   };
   for (auto c : cases) EXPECT_EQ(numberText(c.v), c.text) << c.v;
 }

@@ -475,8 +475,10 @@ TEST(SizeNotice, TheLongestTextThatFits) {
     int cols, rows;
     std::vector<std::string> want;
   } cases[] = {
-      {60, 20, {"KELTUN needs a terminal of at least 80 x 25.", "This one is 60 x 20: please make it larger.", "",
-                "Ctrl+C quits."}},
+      {60,
+       20,
+       {"KELTUN needs a terminal of at least 80 x 25.", "This one is 60 x 20: please make it larger.", "",
+        "Ctrl+C quits."}},
       {80, 1, {"KELTUN needs 80x25; this is 80x1. Ctrl+C quits."}},
       {47, 1, {"KELTUN needs 80x25; this is 47x1. Ctrl+C quits."}},
       {46, 1, {"Needs 80x25. Ctrl+C quits."}},

@@ -43,7 +43,7 @@ class LineEditor {
       const Keyboard::Typed typed = con_.nextTyped();
       screen_.showEditCursor(false, CursorShape::Underline);
       const KeyEvent key = typed.key;
-      const bool done = key.kind == KeyEvent::Kind::Paste ? onPaste(typed.paste)
+      const bool done = key.kind == KeyEvent::Kind::Paste  ? onPaste(typed.paste)
                         : key.kind == KeyEvent::Kind::Char ? onChar(key.code)
                                                            : onExtended(key.code);
       if (done) break;

@@ -271,7 +271,8 @@ struct CodeFile::Impl {
         return errno == ENOTSUP;
       }
       out.resize(static_cast<std::size_t>(size));
-      const ssize_t got = path ? ::llistxattr(path, out.data(), out.size()) : ::flistxattr(f, out.data(), out.size());
+      const ssize_t got =
+          path ? ::llistxattr(path, out.data(), out.size()) : ::flistxattr(f, out.data(), out.size());
       if (got >= 0) {
         out.resize(static_cast<std::size_t>(got));
         return true;
@@ -424,7 +425,8 @@ struct CodeFile::Impl {
     {
       SignalsHeld held;
       const auto newSize = static_cast<off_t>(text.size());
-      if (newSize > oldSize) e = putAt(oldSize, std::string_view(text).substr(static_cast<std::size_t>(oldSize)));
+      if (newSize > oldSize)
+        e = putAt(oldSize, std::string_view(text).substr(static_cast<std::size_t>(oldSize)));
       if (e == 0) e = putAt(0, std::string_view(text).substr(0, saved.size()));
       const bool written = e == 0;
       if (e == 0 && ::fsync(fd) != 0) e = errno;

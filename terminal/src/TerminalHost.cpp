@@ -247,7 +247,8 @@ class TtyHost final : public TerminalHost {
     if (events & tty::kContinued) {
       // Back from a suspend: the shell had the terminal, so set it up again.
       // Without raw mode the keys would not reach us: the terminal is lost.
-      if (!enterRaw()) throw TerminalGone(std::string("cannot set up the terminal again: ") + std::strerror(errno));
+      if (!enterRaw())
+        throw TerminalGone(std::string("cannot set up the terminal again: ") + std::strerror(errno));
       std::string out(esc::kHideCursor);
       out += esc::kPasteOn;
       if (kittyPushed_) out += esc::kKittyPush;

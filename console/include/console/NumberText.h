@@ -6,7 +6,7 @@
 
 namespace keltun {
 
-std::string numberText(int value);    // a 16-bit integer
+std::string numberText(int value);  // a 16-bit integer
 // A single-precision real, 7 digits. Fails with Overflow for a NaN or an
 // infinity, which have no number text.
 std::string numberText(float value);

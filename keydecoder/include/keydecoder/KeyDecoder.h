@@ -91,7 +91,7 @@ class KeyDecoder {
   Millis heldSince_ = 0;
   bool pasting_ = false;
   bool pasteCr_ = false;  // the last pasted byte was CR, so an LF after it is the same line end
-  std::string paste_;  // the paste being read, cut at kPasteKeep
+  std::string paste_;     // the paste being read, cut at kPasteKeep
   std::deque<KeyEvent> keys_;
   std::deque<std::string> pastes_;  // the text of each Paste in keys_, in order
   std::string taken_;               // the text of the Paste nextKey() last gave
