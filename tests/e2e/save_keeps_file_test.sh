@@ -163,7 +163,7 @@ import ctypes, os, sys
 libc = ctypes.CDLL(None, use_errno=True)
 d, stop = sys.argv[1], sys.argv[2]
 bas = os.path.join(d, "TESTBOX.BAS").encode()
-while not os.path.exists(stop):
+while not os.path.exists(stop) and os.path.isdir(d):  # a failed run removes d
     for other in (b"link", b"fifo"):
         for _ in range(2):  # RENAME_EXCHANGE, and back
             libc.renameat2(-100, bas, -100, os.path.join(d.encode(), other), 2)
