@@ -33,6 +33,8 @@ test_packages=(
   clang-format clang-tidy
   # the end-to-end tests that slow a save down, and run it as an ordinary user
   strace util-linux
+  # ACLs and extended attributes kept by a save (setfacl, getfattr)
+  acl attr
   # the browser tests
   chromium
 )

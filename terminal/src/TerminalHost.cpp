@@ -42,7 +42,9 @@ std::string_view env(const char* name) {
 
 class TtyHost final : public TerminalHost {
  public:
-  TtyHost(int in, int out, bool owned, const termios& saved)
+  // `closedAtStart`: bit n set when descriptor n was closed before /dev/null
+  // took its place.
+  TtyHost(int in, int out, bool owned, const termios& saved, int closedAtStart)
       : inFd_(in),
         outFd_(out),
         owned_(owned),
@@ -51,8 +53,8 @@ class TtyHost final : public TerminalHost {
         renderer_(colorModeFor(env("TERM"), env("COLORTERM"))),
         linux_(isLinuxConsole(env("TERM"))),
         start_(monotonicNs()),
-        inputRedirected_(::isatty(STDIN_FILENO) == 0),
-        outputRedirected_(::isatty(STDOUT_FILENO) == 0) {}
+        inputRedirected_((closedAtStart & 1) == 0 && ::isatty(STDIN_FILENO) == 0),
+        outputRedirected_((closedAtStart & 2) == 0 && ::isatty(STDOUT_FILENO) == 0) {}
 
   ~TtyHost() override { restore(); }
 
@@ -104,6 +106,8 @@ class TtyHost final : public TerminalHost {
     dropKeysUnderNotice();
     return decoder_.nextKey();
   }
+
+  std::string takePaste() override { return decoder_.takePaste(); }
 
   Ticks now() override {
     const std::int64_t ns = monotonicNs() - start_;
@@ -217,10 +221,15 @@ class TtyHost final : public TerminalHost {
     b += esc::kPasteOff;
     if (syncOutput_) b += esc::kSyncEnd;
     b += esc::kResetPen;
+    // The size notice would outlive the program: cleared, cursor at home.
+    noticeInRestore_ = renderer_.noticeShown();
+    if (noticeInRestore_) b += esc::kHomeAndClear;
     b += linux_ ? esc::kLinuxCursorOwn : esc::kCursorOwn;
     b += esc::kShowCursor;
-    b += esc::kCsi;
-    b += std::to_string(kRows) + "H\r\n";
+    if (!noticeInRestore_) {
+      b += esc::kCsi;
+      b += std::to_string(kRows) + "H\r\n";
+    }
     tty::setRestoreBytes(b);
   }
 
@@ -229,6 +238,7 @@ class TtyHost final : public TerminalHost {
     out_.clear();
     renderer_.render(last_, out_);
     send(out_);
+    if (renderer_.noticeShown() != noticeInRestore_) updateRestoreBytes();
   }
 
   void handleEvents() {
@@ -236,7 +246,9 @@ class TtyHost final : public TerminalHost {
     if (events == 0) return;
     if (events & tty::kContinued) {
       // Back from a suspend: the shell had the terminal, so set it up again.
-      enterRaw();
+      // Without raw mode the keys would not reach us: the terminal is lost.
+      if (!enterRaw())
+        throw TerminalGone(std::string("cannot set up the terminal again: ") + std::strerror(errno));
       std::string out(esc::kHideCursor);
       out += esc::kPasteOn;
       if (kittyPushed_) out += esc::kKittyPush;
@@ -359,11 +371,42 @@ class TtyHost final : public TerminalHost {
   bool syncOutput_ = false;
   int answersDue_ = 0;  // DA1 answers still to come
   bool restored_ = false;
+  bool noticeInRestore_ = false;  // the signal handler's bytes clear the size notice
 };
 
 }  // namespace
 
+namespace {
+
+// Puts /dev/null on each of descriptors 0-2 that is closed, before anything
+// else is opened: the terminal or the self-pipe would land there, and a
+// report meant for standard output would go into them. Returns the set of
+// those that were closed, or -1 when one cannot be filled.
+int claimStandardDescriptors() {
+  int closed = 0;
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int got = ::open("/dev/null", O_RDWR);
+    if (got < 0) return -1;
+    if (got != fd) {
+      const int r = ::dup2(got, fd);
+      ::close(got);
+      if (r < 0) return -1;
+    }
+    closed |= 1 << fd;
+  }
+  return closed;
+}
+
+}  // namespace
+
 std::unique_ptr<TerminalHost> TerminalHost::open(std::string& whyNot) {
+  const int closed = claimStandardDescriptors();
+  if (closed < 0) {
+    whyNot = std::string("a standard descriptor is closed, and /dev/null cannot take its place: ") +
+             std::strerror(errno);
+    return nullptr;
+  }
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     whyNot = std::string("needs a terminal, and there is none here (/dev/tty: ") + std::strerror(errno) + ")";
@@ -375,7 +418,9 @@ std::unique_ptr<TerminalHost> TerminalHost::open(std::string& whyNot) {
     ::close(fd);
     return nullptr;
   }
-  auto host = std::make_unique<TtyHost>(fd, fd, true, saved);
+  // A closed standard input or output was the terminal as far as the user
+  // could tell: the report then goes to the screen, not to /dev/null.
+  auto host = std::make_unique<TtyHost>(fd, fd, true, saved, closed);
   if (!host->start(whyNot)) return nullptr;
   return host;
 }
@@ -386,7 +431,7 @@ std::unique_ptr<TerminalHost> TerminalHost::open(int in, int out, std::string& w
     whyNot = std::string("needs a terminal (") + std::strerror(errno) + ")";
     return nullptr;
   }
-  auto host = std::make_unique<TtyHost>(in, out, false, saved);
+  auto host = std::make_unique<TtyHost>(in, out, false, saved, 0);
   if (!host->start(whyNot)) return nullptr;
   return host;
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/Host.h"
 
@@ -46,6 +47,9 @@ class KeyDecoder {
   // Long enough for a sequence split by the tty layer, short enough that a
   // lone Esc feels immediate.
   static constexpr Millis kEscTimeout = 25;
+  // Of a paste, more characters are kept than any typed answer can take; the
+  // rest is read past, so a paste of any size costs no more than this.
+  static constexpr std::size_t kPasteKeep = 4096;
 
   explicit KeyDecoder(TermFamily family = TermFamily::Xterm) : family_(family) {}
 
@@ -58,7 +62,10 @@ class KeyDecoder {
   // When expire() would settle what is held back; none when nothing is.
   std::optional<Millis> deadline() const;
 
+  // A bracketed paste comes out whole, as one Paste event once its end
+  // marker is in; takePaste() then gives its characters.
   std::optional<KeyEvent> nextKey();
+  std::string takePaste();
   std::optional<TermReply> nextReply();
   bool hasKey() const { return !keys_.empty(); }
   bool pasting() const { return pasting_; }
@@ -77,14 +84,17 @@ class KeyDecoder {
   void kitty(const Params& p);
   void pasteByte(unsigned char b);
   void codePoint(char32_t cp);
-  void key(KeyEvent k) { keys_.push_back(k); }
+  void key(KeyEvent k);
 
   TermFamily family_;
   std::string buf_;
   Millis heldSince_ = 0;
   bool pasting_ = false;
   bool pasteCr_ = false;  // the last pasted byte was CR, so an LF after it is the same line end
+  std::string paste_;     // the paste being read, cut at kPasteKeep
   std::deque<KeyEvent> keys_;
+  std::deque<std::string> pastes_;  // the text of each Paste in keys_, in order
+  std::string taken_;               // the text of the Paste nextKey() last gave
   std::deque<TermReply> replies_;
 };
 
