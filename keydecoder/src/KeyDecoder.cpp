@@ -41,7 +41,7 @@ constexpr LetterRow kLetters[] = {
     {'H', Key::Home, 0},         // xterm, kitty; SS3 H in application mode
     {'F', Key::End, 0},          //
     {'E', Key::NoCode, 0},       // keypad 5 with NumLock off
-    {'P', Key::F1, 0},           // xterm SS3 P..S; kitty CSI P, Q, S
+    {'P', Key::F1, 0},           // xterm SS3 P..S; kitty CSI P, Q, S; st CSI P with modifiers
     {'Q', Key::F2, 0},           //
     {'R', Key::F3, 0},           //
     {'S', Key::F4, 0},           //
@@ -51,6 +51,46 @@ constexpr LetterRow kLetters[] = {
     {'b', Key::Down, kShift},    //
     {'c', Key::Right, kShift},   //
     {'d', Key::Left, kShift},    //
+};
+
+// SS3 j..y: the keypad in application mode (urxvt, mlterm; xterm's
+// operators). While NumLock is on these terminals send the digit itself, so
+// the digits' forms are the keys that NumLock off gives on a PC keypad; the
+// operators type their character either way.
+struct KeypadRow {
+  char final;
+  Key key;   // NumLock off
+  char ch;   // or the character, where key is Key::NoCode
+};
+constexpr KeypadRow kKeypad[] = {
+    {'j', Key::NoCode, '*'}, {'k', Key::NoCode, '+'}, {'l', Key::NoCode, ','},
+    {'m', Key::NoCode, '-'}, {'o', Key::NoCode, '/'}, {'X', Key::NoCode, '='},
+    {'n', Key::Del, 0},      // mlterm's keypad Del: its only form
+    {'p', Key::Ins, 0},      {'q', Key::End, 0},      {'r', Key::Down, 0},
+    {'s', Key::PgDn, 0},     {'t', Key::Left, 0},     {'u', Key::NoCode, 0},  // keypad 5
+    {'v', Key::Right, 0},    {'w', Key::Home, 0},     {'x', Key::Up, 0},
+    {'y', Key::PgUp, 0},
+};
+
+// st outside keypad-transmit mode: ESC [ <n> final, with the modifier in the
+// final byte rather than a parameter. Where this CSI P is Delete, st's F1 is
+// SS3 P and its Shift+F1 CSI 1;2P, so a P with modifiers is still F1.
+struct StRow {
+  char final;
+  int n;
+  Key key;
+  unsigned mods;
+};
+constexpr StRow kSt[] = {
+    {'h', 4, Key::Ins, 0},       // CSI 4h
+    {'l', 4, Key::Ins, kShift},  // CSI 4l
+    {'L', 0, Key::Ins, kCtrl},   // CSI L
+    {'P', 0, Key::Del, 0},       // CSI P
+    {'K', 2, Key::Del, kShift},  // CSI 2K
+    {'M', 0, Key::Del, kCtrl},   // CSI M
+    {'J', 0, Key::End, kCtrl},   // CSI J
+    {'K', 0, Key::End, kShift},  // CSI K
+    {'J', 2, Key::Home, kShift}, // CSI 2J
 };
 
 // ESC [ n ~; rxvt also ends these in $ (Shift), ^ (Ctrl) and @ (Ctrl+Shift).
@@ -179,6 +219,9 @@ const Row* findTilde(const Row (&table)[N], int n) {
 TermFamily familyOf(std::string_view term) {
   if (term.starts_with("linux")) return TermFamily::Linux;
   if (term.starts_with("rxvt")) return TermFamily::Rxvt;
+  if (term == "st" || term.starts_with("st-") || term.starts_with("stterm")) return TermFamily::St;
+  if (term.starts_with("alacritty")) return TermFamily::Alacritty;
+  if (term.starts_with("mlterm")) return TermFamily::Mlterm;
   return TermFamily::Xterm;
 }
 
@@ -248,6 +291,11 @@ std::size_t KeyDecoder::step(std::size_t pos, bool settle) {
     case 0: break;  // Ctrl+@ / Ctrl+Space: the PC's Ctrl+2 has no character code
     case 127:       // Backspace on most terminals
     case code::Backspace: key(C(code::Backspace)); break;
+    case '\n':
+      // alacritty's keypad Enter sends LF, as its Ctrl+J does: the two cannot
+      // be told apart there, and Enter is the key that must work.
+      key(C(family_ == TermFamily::Alacritty && !kittyKeys_ ? code::Enter : '\n'));
+      break;
     default: key(C(b)); break;  // Enter 13, Tab 9, Ctrl+letters, printable ASCII
   }
   return 1;
@@ -368,6 +416,11 @@ std::size_t KeyDecoder::stepSs3(std::size_t start, bool alt) {
     // rxvt's SS3 a..d are the Ctrl forms of the arrows.
     mods |= (final >= 'a' && final <= 'd') ? kCtrl : r.mods;
     key(pcCode(r.key, mods));
+    return i + 1 - start;
+  }
+  for (const KeypadRow& r : kKeypad) {
+    if (r.final != final) continue;
+    key(r.key == Key::NoCode && r.ch != 0 ? C(r.ch) : pcCode(r.key, mods));
     break;
   }
   return i + 1 - start;
@@ -375,7 +428,10 @@ std::size_t KeyDecoder::stepSs3(std::size_t start, bool alt) {
 
 void KeyDecoder::csi(char priv, const Params& p, char inter, char final, bool alt) {
   if (priv == '?') {
-    if (final == 'u') replies_.push_back({TermReply::Kind::KittyFlags, 0, p.get(0, 0, 0)});
+    if (final == 'u') {
+      kittyKeys_ = true;
+      replies_.push_back({TermReply::Kind::KittyFlags, 0, p.get(0, 0, 0)});
+    }
     if (final == 'c') replies_.push_back({TermReply::Kind::DeviceAttributes, 0, p.get(0, 0, 0)});
     if (final == 'y' && inter == '$')
       replies_.push_back({TermReply::Kind::ModeState, p.get(0, 0, 0), p.get(1, 0, 0)});
@@ -415,7 +471,10 @@ void KeyDecoder::csi(char priv, const Params& p, char inter, char final, bool al
       switch (family_) {
         case TermFamily::Linux: r = findTilde(kLinuxHigh, n); break;
         case TermFamily::Rxvt: r = findTilde(kRxvtHigh, n); break;
-        case TermFamily::Xterm: r = findTilde(kXtermHigh, n); break;
+        case TermFamily::Xterm:
+        case TermFamily::St:
+        case TermFamily::Alacritty:
+        case TermFamily::Mlterm: r = findTilde(kXtermHigh, n); break;
       }
     }
     if (!r) return;
@@ -423,12 +482,26 @@ void KeyDecoder::csi(char priv, const Params& p, char inter, char final, bool al
     emit(r->key, r->mods | rxvt);
     return;
   }
+  if (family_ == TermFamily::St && stCsi(p, final, mods)) return;
   for (const LetterRow& r : kLetters) {
     if (r.final == final && r.final != 'M') {
       emit(r.key, r.mods);
       return;
     }
   }
+}
+
+bool KeyDecoder::stCsi(const Params& p, char final, unsigned mods) {
+  // A modifier parameter makes it xterm's form (CSI 1;2P is Shift+F1).
+  if (p.fields > 1) return false;
+  const int n = p.get(0, 0, 0);
+  for (const StRow& r : kSt) {
+    if (r.final == final && r.n == n) {
+      key(pcCode(r.key, mods | r.mods));
+      return true;
+    }
+  }
+  return false;
 }
 
 void KeyDecoder::kitty(const Params& p) {
