@@ -258,6 +258,13 @@ std::optional<KeyDecoder::Millis> KeyDecoder::deadline() const {
   return heldSince_ + kEscTimeout;
 }
 
+std::optional<double> KeyDecoder::blockFor(double now, std::optional<double> limit) const {
+  const auto held = deadline();
+  if (!held) return limit;
+  const double left = std::max(static_cast<double>(*held) - now, 0.0);
+  return limit ? std::min(*limit, left) : left;
+}
+
 std::optional<KeyEvent> KeyDecoder::nextKey() {
   if (keys_.empty()) return std::nullopt;
   const KeyEvent k = keys_.front();

@@ -63,6 +63,10 @@ class KeyDecoder {
   void expire(Millis now);
   // When expire() would settle what is held back; none when nothing is.
   std::optional<Millis> deadline() const;
+  // How long a host's wait may block at `now` (ms, on the clock it feeds):
+  // up to `limit` (none: no limit of its own), and never past deadline().
+  // None: until input arrives.
+  std::optional<double> blockFor(double now, std::optional<double> limit) const;
 
   std::optional<KeyEvent> nextKey();
   std::optional<TermReply> nextReply();
@@ -90,7 +94,7 @@ class KeyDecoder {
   std::string buf_;
   Millis heldSince_ = 0;
   bool pasting_ = false;
-  bool pasteCr_ = false;  // the last pasted byte was CR, so an LF after it is the same line end
+  bool pasteCr_ = false;    // the last pasted byte was CR, so an LF after it is the same line end
   bool kittyKeys_ = false;  // the terminal answered the kitty protocol's query
   std::deque<KeyEvent> keys_;
   std::deque<TermReply> replies_;
