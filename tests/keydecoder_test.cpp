@@ -435,15 +435,33 @@ TEST(KeyDecoder, BracketedPasteArrivesAsTypedCharacters) {
 
 TEST(KeyDecoder, RepliesAreNotKeys) {
   KeyDecoder d;
-  d.feed("a\x1b[?31ub\x1b[?2026;2$y\x1b[?62;22c", 0);
+  d.feed("a\x1b[?31ub\x1b[?2026;2$y\x1b[?62;22c\x1b]10;rgb:0000/0000/0000\x1b\\c\x1b]12;#aaaaaa\a", 0);
   EXPECT_EQ(d.nextKey(), ch('a'));
   EXPECT_EQ(d.nextKey(), ch('b'));
+  EXPECT_EQ(d.nextKey(), ch('c'));
   EXPECT_FALSE(d.nextKey());
-  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::KittyFlags, 0, 31}));
-  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::ModeState, 2026, 2}));
-  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::DeviceAttributes, 0, 62}));
+  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::KittyFlags, 0, 31, {}}));
+  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::ModeState, 2026, 2, {}}));
+  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::DeviceAttributes, 0, 62, {}}));
+  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::Colour, 10, 0, "rgb:0000/0000/0000"}));
+  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::Colour, 12, 0, "#aaaaaa"}));
   EXPECT_FALSE(d.nextReply());
 }
+
+// A colour answer split across reads waits for its end; Esc and ] typed
+// (Alt+] on most keyboards) are still keys once the time is out, and an
+// answer cut short by another sequence does not swallow it.
+// clang-format off
+TEST(KeyDecoder, ColourAnswersAreNotKeys) {
+  check(TermFamily::Mlterm, {
+      {{"\x1b]10;rgb:", "0000/0000/0000\x1b", "\\x"}, {ch('x')}},
+      {{"\x1b]"}, {ch(27), ch(']')}},
+      {{"\x1b]10;rgb\x1b[A"}, {ext(72)}},
+      {{"\x1b]x;y\ax"}, {ch('x')}},
+      {{"\x1b]" + std::string(256, '1') + "x"}, {ch('x')}},  // a runaway is dropped at 256 bytes
+  });
+}
+// clang-format on
 
 TEST(KeyDecoder, GarbageNeverSticks) {
   // Whatever arrives, once time is out nothing is held back.

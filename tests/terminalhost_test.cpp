@@ -295,6 +295,30 @@ TEST_F(TerminalHostTest, TheCallersMetaModeIsGivenBack) {
   EXPECT_EQ(count(after, kMetaEscOff), 0u);
 }
 
+// mlterm has no OSC 110: the foreground it reported at start is set back,
+// and a report that could break out of the sequence is not.
+TEST_F(TerminalHostTest, MltermsForegroundIsSetBackAsItReportedIt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x1b]10;rgb:0000/0000/0000\x1b\\", "\x1b]10;rgb:0000/0000/0000\a"},
+      {"\x1b]10;rgb:0;\x1b[2J\x1b\\", ""},  // not a colour: nothing goes back
+  };
+  for (const auto& [report, back] : cases) {
+    SCOPED_TRACE(report.substr(1));
+    reopen(options("mlterm"));
+    ASSERT_TRUE(written("\x1b]10;?\a"));
+    type(report);
+    host_->wait(host_->now() + 2);
+    host_->restore();
+    const std::string after = writtenAfter(kPasteOff, kFence);
+    EXPECT_EQ(count(after, "\x1b]10;"), back.empty() ? 0u : 1u);
+    if (!back.empty()) {
+      EXPECT_EQ(count(after, back), 1u);
+    }
+    EXPECT_EQ(count(after, kForegroundReset), back.empty() ? 1u : 0u);
+    EXPECT_EQ(count(after, "\x1b[2J"), 0u);
+  }
+}
+
 // Back from a suspend the shell has had the terminal: our modes go out again.
 TEST_F(TerminalHostTest, ContinuedAfterASuspendSetsOurModesAgain) {
   ASSERT_TRUE(written(kCursorGrey));

@@ -327,6 +327,13 @@ std::size_t KeyDecoder::stepEscape(std::size_t pos, bool settle) {
     key(C(code::Esc));
     return 1;
   }
+  if (c == ']') {
+    const std::size_t r = stepOsc(pos + 2);
+    if (r > 0) return 2 + r;
+    if (!settle) return 0;
+    key(C(code::Esc));  // Esc and ], typed: no answer after all
+    return 1;
+  }
   if (c == kEsc) {
     // ESC ESC [ ... is how rxvt and old xterms send Alt with a special key.
     if (n == 2) {
@@ -409,6 +416,38 @@ std::size_t KeyDecoder::stepCsi(std::size_t start, bool alt) {
   return i + 1 - start;
 }
 
+// ESC ] number ; text, ended by BEL or ESC \\: a colour the terminal reports.
+// Returns the bytes used after ESC ], or 0 while the end is still to come.
+std::size_t KeyDecoder::stepOsc(std::size_t start) {
+  constexpr std::size_t kMaxLength = 256;
+  const std::string_view rest = std::string_view(buf_).substr(start);
+  std::size_t end = 0;
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < rest.size() && used == 0; ++i) {
+    if (i >= kMaxLength) return i;  // runaway: dropped
+    if (rest[i] == '\a') {
+      end = i;
+      used = i + 1;
+    } else if (rest[i] == kEsc) {
+      if (i + 1 == rest.size()) return 0;
+      if (rest[i + 1] != '\\') return std::max<std::size_t>(i, 1);  // broken: dropped, the Esc stays
+      end = i;
+      used = i + 2;
+    }
+  }
+  if (used == 0) return 0;
+  const std::string_view body = rest.substr(0, end);
+  const auto semi = body.find(';');
+  if (semi == std::string_view::npos || semi == 0) return used;
+  int number = 0;
+  for (char d : body.substr(0, semi)) {
+    if (d < '0' || d > '9') return used;
+    number = std::min(number * 10 + (d - '0'), 9999);
+  }
+  replies_.push_back({TermReply::Kind::Colour, number, 0, std::string(body.substr(semi + 1))});
+  return used;
+}
+
 std::size_t KeyDecoder::stepSs3(std::size_t start, bool alt) {
   const std::size_t end = buf_.size();
   std::size_t i = start;
@@ -437,11 +476,11 @@ void KeyDecoder::csi(char priv, const Params& p, char inter, char final, bool al
   if (priv == '?') {
     if (final == 'u') {
       kittyKeys_ = true;
-      replies_.push_back({TermReply::Kind::KittyFlags, 0, p.get(0, 0, 0)});
+      replies_.push_back({TermReply::Kind::KittyFlags, 0, p.get(0, 0, 0), {}});
     }
-    if (final == 'c') replies_.push_back({TermReply::Kind::DeviceAttributes, 0, p.get(0, 0, 0)});
+    if (final == 'c') replies_.push_back({TermReply::Kind::DeviceAttributes, 0, p.get(0, 0, 0), {}});
     if (final == 'y' && inter == '$')
-      replies_.push_back({TermReply::Kind::ModeState, p.get(0, 0, 0), p.get(1, 0, 0)});
+      replies_.push_back({TermReply::Kind::ModeState, p.get(0, 0, 0), p.get(1, 0, 0), {}});
     return;
   }
   if (priv != 0 || inter != 0) return;

@@ -44,6 +44,10 @@ inline constexpr std::string_view kCursorColour = "\x1b]12;rgb:aa/aa/aa\a";
 inline constexpr std::string_view kCursorColourReset = "\x1b]112\a";
 inline constexpr std::string_view kForegroundColour = "\x1b]10;rgb:aa/aa/aa\a";
 inline constexpr std::string_view kForegroundColourReset = "\x1b]110\a";
+// mlterm 3.9 knows no OSC 110, so its foreground is asked first and set back.
+inline constexpr std::string_view kAskForeground = "\x1b]10;?\a";
+inline constexpr std::string_view kOsc = "\x1b]";
+inline constexpr int kForegroundOsc = 10;
 
 // Queries answered in the input stream; DA1 last, as everyone answers it.
 // The meta mode is asked before it is set, so that the answer is the

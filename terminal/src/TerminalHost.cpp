@@ -35,6 +35,16 @@ std::string_view env(const char* name) {
   return v ? v : "";
 }
 
+// What a terminal may report as a colour and get back: rgb:rrrr/gggg/bbbb,
+// #rrggbb or a name. Nothing that could end the sequence it goes back in.
+bool isColourSpec(std::string_view s) {
+  if (s.empty() || s.size() > 64) return false;
+  return std::all_of(s.begin(), s.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ':' ||
+           c == '/' || c == '#' || c == '.';
+  });
+}
+
 class TtyHost final : public TerminalHost {
  public:
   TtyHost(int in, int out, bool owned, const termios& saved, const Options& options)
@@ -82,6 +92,7 @@ class TtyHost final : public TerminalHost {
       out += esc::kQueries;
       answersDue_ = 1;
     }
+    if (family_ == TermFamily::Mlterm) out += esc::kAskForeground;
     appendOurModes(out);
     send(out);
     return true;
@@ -181,7 +192,15 @@ class TtyHost final : public TerminalHost {
     out += esc::kKeypadOff;
     // The caller's own setting of the meta mode, where the terminal told it.
     out += metaWasOn_ ? esc::kMetaEscOn : esc::kMetaEscOff;
-    out += family_ == TermFamily::Mlterm ? esc::kForegroundColourReset : esc::kCursorColourReset;
+    if (family_ != TermFamily::Mlterm) {
+      out += esc::kCursorColourReset;
+    } else if (foregroundWas_.empty()) {
+      out += esc::kForegroundColourReset;
+    } else {
+      // Not after OSC 110, which mlterm 3.9 takes the next sequence with.
+      out += esc::kOsc;
+      out += std::to_string(esc::kForegroundOsc) + ";" + foregroundWas_ + "\a";
+    }
   }
 
   void closeOwned() {
@@ -318,6 +337,13 @@ class TtyHost final : public TerminalHost {
             updateRestoreBytes();
           }
           break;
+        case TermReply::Kind::Colour:
+          if (reply->mode == esc::kForegroundOsc && family_ == TermFamily::Mlterm && foregroundWas_.empty() &&
+              isColourSpec(reply->text)) {
+            foregroundWas_ = reply->text;
+            updateRestoreBytes();
+          }
+          break;
         case TermReply::Kind::DeviceAttributes:
           if (answersDue_ > 0) --answersDue_;
           break;
@@ -369,8 +395,9 @@ class TtyHost final : public TerminalHost {
   std::string out_;
   bool kittyPushed_ = false;
   bool syncOutput_ = false;
-  bool metaWasOn_ = false;  // the terminal said Alt was Esc before we asked
-  int answersDue_ = 0;      // DA1 answers still to come
+  bool metaWasOn_ = false;     // the terminal said Alt was Esc before we asked
+  std::string foregroundWas_;  // as mlterm reported it before we set it
+  int answersDue_ = 0;         // DA1 answers still to come
   bool restored_ = false;
 };
 

@@ -39,10 +39,12 @@ struct TermReply {
     KittyFlags,        // CSI ? flags u: the kitty keyboard protocol is there
     ModeState,         // CSI ? mode ; state $ y: DECRQM
     DeviceAttributes,  // CSI ? ... c: DA1, the fence after other queries
+    Colour,            // OSC mode ; text: a colour, as asked with "?"
   };
   Kind kind;
   int mode = 0;
   int value = 0;
+  std::string text;
   friend bool operator==(const TermReply&, const TermReply&) = default;
 };
 
@@ -81,6 +83,7 @@ class KeyDecoder {
   std::size_t stepEscape(std::size_t pos, bool settle);
   std::size_t stepCsi(std::size_t pos, bool alt);
   std::size_t stepSs3(std::size_t pos, bool alt);
+  std::size_t stepOsc(std::size_t pos);
   bool stCsi(const Params& p, char final, unsigned mods);
   std::size_t stepUtf8(std::size_t pos, bool settle);
   std::size_t stepPaste(std::size_t pos);
