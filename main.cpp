@@ -8,6 +8,7 @@
 #include "console/Console.h"
 #include "program/CodeFile.h"
 #include "shell/Shell.h"
+#include "terminal/SignalTempFiles.h"
 #include "terminal/TerminalHost.h"
 
 namespace {
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   int status = 1;
   try {
     keltun::Console con(*host);
-    keltun::CodeFile file;
+    keltun::CodeFile file(keltun::signalSafeTempFiles());
     status = keltun::runProgram(con, file);
   } catch (const keltun::QuitOnNotice&) {
     // Status 130, as a shell reports a program ended by Ctrl+C.

@@ -59,7 +59,8 @@ template <typename Builder>
 void runBuilder(const std::filesystem::path& dir, const std::string& keys, Builder builder) {
   HeadlessHost host;
   Console con(host);
-  CodeFile file(dir);
+  TempFileSlot temps;
+  CodeFile file(temps, dir);
   host.type(keys + "1\r");
   try {
     builder(con, file);

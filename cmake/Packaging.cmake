@@ -1,5 +1,6 @@
-# Installing KELTUN: the program, its manual page, and the README with the
-# pictures it shows. debian/ packages the same install rules.
+# Installing KELTUN: the program, its manual page, the README with the
+# pictures it shows, and the licence it links to. debian/ packages the same
+# install rules.
 
 include(GNUInstallDirs)
 
@@ -14,7 +15,7 @@ add_custom_command(
   VERBATIM)
 add_custom_target(keltun_manpage ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/keltun.1.gz)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/keltun.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Each picture the README shows, at the same relative path beside it.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS README.md)
 file(READ README.md KELTUN_README)
@@ -27,7 +28,7 @@ endforeach()
 
 if(KELTUN_TESTS)
   add_test(NAME manpage COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/doc/manpage_check.sh ${KELTUN_MANPAGE})
-  set_tests_properties(manpage PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+  set_tests_properties(manpage PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS package)
   add_test(NAME package COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/package_check.sh)
-  set_tests_properties(package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 RESOURCE_LOCK tmux_package)
+  set_tests_properties(package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 RESOURCE_LOCK tmux_package LABELS package)
 endif()

@@ -2,6 +2,18 @@
 # The manual page: formats without a warning, and man shows what a user looks for.
 set -euo pipefail
 page=$1
+
+# The page is dated and versioned as the release that debian/changelog
+# records last, so that neither is left behind when a release is made.
+changelog=$(dirname "$0")/../debian/changelog
+release=$(sed -nE '1s/^keltun \(([^)]+)\).*/\1/p' "$changelog")
+released=$(date -u -d "$(sed -nE '0,/^ -- /s/^ -- .*>  (.*)$/\1/p' "$changelog")" +%F)
+th=$(grep -m1 '^\.TH ' "$page")
+if [ "$th" != ".TH KELTUN 1 $released \"keltun $release\" \"User Commands\"" ]; then
+  echo "the page says: $th"
+  echo "debian/changelog's last release: $release of $released"
+  exit 1
+fi
 if ! command -v man >/dev/null || ! command -v groff >/dev/null; then
   echo "man or groff missing (scripts/deps.sh installs man-db and groff-base)"
   exit 77

@@ -107,15 +107,12 @@ class Watchdog : public HeadlessHost {
 };
 
 // A pretend disk with `room` bytes left for the whole run.
-CodeFile::Writer smallDisk(std::size_t room) {
-  return [room](int fd, const void* data, std::size_t size) mutable -> ssize_t {
-    if (room == 0) {
-      errno = ENOSPC;
-      return -1;
-    }
-    const ssize_t n = ::write(fd, data, std::min(size, room));
-    if (n > 0) room -= static_cast<std::size_t>(n);
-    return n;
+CodeFile::Disk smallDisk(std::size_t room) {
+  return [room](std::size_t size) mutable -> CodeFile::Room {
+    if (room == 0) return {0, ENOSPC};
+    const std::size_t n = std::min(size, room);
+    room -= n;
+    return {n};
   };
 }
 
@@ -188,10 +185,11 @@ void checkFiles(const fs::path& dir) {
   }
 }
 
-[[gnu::noinline]] void run(Watchdog& host, const fs::path& dir, CodeFile::Writer write) {
+[[gnu::noinline]] void run(Watchdog& host, const fs::path& dir, CodeFile::Disk disk) {
   Console con(host);
   host.watch(con.screen());
-  CodeFile file(dir, std::move(write));
+  TempFileSlot temps;
+  CodeFile file(temps, dir, std::move(disk));
   try {
     const int status = runProgram(con, file);
     KELTUN_FUZZ_CHECK(status == 0 || status == 1, "exit status 0 or 1");

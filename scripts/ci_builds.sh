@@ -57,13 +57,14 @@ else
   echo "dpkg-buildflags missing (scripts/deps.sh installs dpkg-dev): that build skipped"
 fi
 
-# Installing the Release build: the program, its manual page and README.
+# Installing the Release build: the program, its manual page, README and licence.
 if [ -x "$out/release-gcc/keltun" ]; then
   root=$out/install-root
   rm -rf "$root"
   if cmake --install "$out/release-gcc" --prefix "$root/usr" >"$out/install.log" 2>&1 &&
       ! grep -nE '[Ww]arning' "$out/install.log"; then
-    for f in usr/bin/keltun usr/share/man/man1/keltun.1.gz usr/share/doc/keltun/README.md; do
+    for f in usr/bin/keltun usr/share/man/man1/keltun.1.gz usr/share/doc/keltun/README.md \
+        usr/share/doc/keltun/LICENSE; do
       [ -f "$root/$f" ] || { echo "FAIL: cmake --install left out $f"; failed=1; }
     done
     echo "ok: cmake --install, $(cd "$root" && find . -type f | wc -l) files"
@@ -86,6 +87,18 @@ if cmake -S "$src" -B "$out/no-test-libraries" -DCMAKE_DISABLE_FIND_PACKAGE_GTes
 else
   echo "FAIL: configure without the test libraries ($log):"
   cat "$log"
+  failed=1
+fi
+
+# The browser edition's font tool needs zlib alone: `make web` installs no libpng.
+log=$out/no-libpng.log
+rm -rf "$out/no-libpng"
+if cmake -S "$src" -B "$out/no-libpng" -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON -DKELTUN_TESTS=OFF -DKELTUN_BENCH=OFF \
+    >"$log" 2>&1 && cmake --build "$out/no-libpng" -j "$jobs" --target keltun-vgafont >>"$log" 2>&1; then
+  echo "ok: keltun-vgafont without libpng"
+else
+  echo "FAIL: keltun-vgafont without libpng ($log):"
+  tail -n 30 "$log"
   failed=1
 fi
 

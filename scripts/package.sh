@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package with dpkg-buildpackage from a copy of the sources,
-# so that neither the work tree nor its parent directory (where
-# dpkg-buildpackage leaves its results) is touched, then checks it with
-# lintian: any error or warning fails.
+# Builds the Debian packages (source and binary) with dpkg-buildpackage from
+# the sources of the commit checked out, HEAD, so that nothing uncommitted
+# gets in and neither the work tree nor its parent directory (where
+# dpkg-buildpackage leaves its results) is touched; then checks them with
+# lintian: any error or warning fails. Outside a git checkout, the tree is
+# taken as it is.
 #
-# usage: package.sh OUT_DIR [JOBS]    the .deb, .buildinfo and .changes land in OUT_DIR
+# usage: package.sh OUT_DIR [JOBS]    the .deb, .dsc, .changes and the rest land in OUT_DIR
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
@@ -12,21 +14,22 @@ out=$(cd "$1" && pwd)
 jobs=${2:-$(nproc 2>/dev/null || echo 2)}
 export PATH=$PATH:/usr/sbin:/sbin
 
-version=$(cd "$src" && dpkg-parsechangelog -S Version)
 stage=$out/package-src
 rm -rf "$stage"
-mkdir -p "$stage/keltun-$version"
-# The tracked and new files as they are now, without build trees.
-if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
-  (cd "$src" && git ls-files -z --cached --others --exclude-standard) |
-    (cd "$src" && while IFS= read -r -d '' f; do [ -f "$f" ] && printf '%s\0' "$f"; done) |
-    tar -C "$src" --null -T - -cf - | tar -C "$stage/keltun-$version" -xf -
+mkdir -p "$stage/tree"
+if git -C "$src" rev-parse --verify -q HEAD >/dev/null; then
+  if [ -n "$(git -C "$src" status --porcelain --untracked-files=normal)" ]; then
+    echo "The work tree has uncommitted changes; the package is built from HEAD," \
+      "$(git -C "$src" rev-parse --short HEAD), without them."
+  fi
+  git -C "$src" archive --format=tar HEAD | tar -C "$stage/tree" -xf -
 else
-  tar -C "$src" --exclude=./build --exclude='./build-*' --exclude='./obj-*' -cf - . |
-    tar -C "$stage/keltun-$version" -xf -
+  tar -C "$src" --exclude=./build --exclude='./build-*' --exclude='./obj-*' -cf - . | tar -C "$stage/tree" -xf -
 fi
+version=$(dpkg-parsechangelog -l "$stage/tree/debian/changelog" -S Version)
+mv "$stage/tree" "$stage/keltun-$version"
 
-(cd "$stage/keltun-$version" && dpkg-buildpackage -us -uc -b -j"$jobs") >"$out/dpkg-buildpackage.log" 2>&1 || {
+(cd "$stage/keltun-$version" && dpkg-buildpackage -us -uc -j"$jobs") >"$out/dpkg-buildpackage.log" 2>&1 || {
   tail -n 40 "$out/dpkg-buildpackage.log"
   echo "dpkg-buildpackage failed (the whole log: $out/dpkg-buildpackage.log)" >&2
   exit 1
@@ -49,7 +52,7 @@ if command -v lintian >/dev/null; then
     echo "lintian finds errors or warnings in $out/$base.deb" >&2
     exit 1
   fi
-  echo "lintian: passed ($(grep -c . "$out/lintian.log") info notes)"
+  echo "lintian: passed ($(grep -c . "$out/lintian.log") notes)"
 else
   echo "lintian is not installed (scripts/deps.sh installs it): the package is not checked"
 fi

@@ -72,6 +72,25 @@ TEST_F(FullScreenBoxTest, SolidBlocksThenThePanelThenTheSavedStatements) {
   EXPECT_EQ(con.screen().background(), 0);
 }
 
+// The saving message and its pause come first; only then does the save
+// start, so the file stands as it was for the whole pause.
+TEST_F(FullScreenBoxTest, FileIsOpenedAfterTheSavingMessagesPause) {
+  writeOld("OLD FILE\r\n");
+  std::vector<std::string> duringPauses;
+  std::vector<bool> openDuringPauses;
+  host.onPause = [&] {
+    duringPauses.push_back(saved());
+    openDuringPauses.push_back(file.isOpen());
+  };
+  host.type("219\r1\r");
+  EXPECT_EQ(FullScreenBox(con, file), Next::MainMenu);
+  ASSERT_EQ(host.paused.size(), 1U);
+  EXPECT_EQ(testing::rowBytes(host.paused[0], 13).substr(29, 14), "... SAVING BOX");
+  EXPECT_EQ(duringPauses, std::vector<std::string>{"OLD FILE\r\n"});
+  EXPECT_EQ(openDuringPauses, std::vector<bool>{false});
+  EXPECT_EQ(saved().substr(0, 31), "CLS\r\nPRINT STRING$(160, 219 )\r\n");
+}
+
 TEST_F(FullScreenBoxTest, AfterASaveTheMainMenuDrawsInYellowOnBlack) {
   host.type("219\r1\r");
   const std::vector<Next> started = runScreens(Next::FullScreenBox);

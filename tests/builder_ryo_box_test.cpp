@@ -163,7 +163,8 @@ struct BoxRun {
   testing::RecordingHost host;
   testing::TempDir dir;
   Console con{host};
-  CodeFile file{dir.path()};
+  TempFileSlot temps;
+  CodeFile file{temps, dir.path()};
 
   // Enters as the roll-your-own menu leaves: light green on black. The
   // builder's answer, or nothing when it was still waiting for a key.
@@ -175,7 +176,7 @@ struct BoxRun {
       return std::nullopt;
     }
   }
-  const Frame& screen() const { return con.screen().frame(); }
+  const Frame& screen() { return con.frame(); }
   std::string saved() const { return testing::readFile(file.path()); }
   const Frame& prompts() const { return host.paused.at(0); }
 };

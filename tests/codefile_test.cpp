@@ -52,11 +52,10 @@ bool sameFileOf(const fs::path& a, const fs::path& b) { return fs::equivalent(a,
 
 // The write seam: a disk that fills up after a number of writes, and one
 // that takes a single byte at a time.
-CodeFile::Writer fillingDisk(int writesLeft, int errnum) {
-  return [writesLeft, errnum](int fd, const void* data, std::size_t size) mutable -> ssize_t {
-    if (writesLeft-- > 0) return ::write(fd, data, size);
-    errno = errnum;
-    return -1;
+CodeFile::Disk fillingDisk(int writesLeft, int errnum) {
+  return [writesLeft, errnum](std::size_t size) mutable -> CodeFile::Room {
+    if (writesLeft-- > 0) return {size};
+    return {0, errnum};
   };
 }
 
@@ -118,14 +117,10 @@ TEST(CodeFileBytes, LinesAsGivenEachEndedByCrLf) {
       {"nothing but CLS", {}, "CLS\r\n"},
       {"an empty line", {""}, "CLS\r\n\r\n"},
       {"full-screen box of 219",
-       {pieces("PRINT STRING$(160,", 219, ")"), "FOR I% = 3 TO 21",
-        pieces("PRINT STRING$(6,", 219, "); SPACE$(68); STRING$(6,", 219, ")"), "NEXT",
-        pieces("PRINT STRING$(160,", 219, ")")},
+       {"PRINT STRING$(160, 219 )", "FOR I% = 3 TO 21",
+        "PRINT STRING$(6, 219 ); SPACE$(68); STRING$(6, 219 )", "NEXT", "PRINT STRING$(160, 219 )"},
        "CLS\r\nPRINT STRING$(160, 219 )\r\nFOR I% = 3 TO 21\r\n"
        "PRINT STRING$(6, 219 ); SPACE$(68); STRING$(6, 219 )\r\nNEXT\r\nPRINT STRING$(160, 219 )\r\n"},
-      {"a negative number puts its sign after the comma",
-       {pieces("PRINT STRING$(160,", -5, ")")},
-       "CLS\r\nPRINT STRING$(160,-5 )\r\n"},
       {"box characters are single cp437 bytes", {cp("╦═╗ ║")}, "CLS\r\n\xCB\xCD\xBB\x20\xBA\r\n"},
       {"bytes 0, 26 and 255 pass through; no end-of-file mark",
        {std::string("\0\x1A\xFF", 3)},
@@ -137,7 +132,8 @@ TEST(CodeFileBytes, LinesAsGivenEachEndedByCrLf) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    CodeFile file(dir.path());
+    TempFileSlot temps;
+    CodeFile file(temps, dir.path());
     ASSERT_EQ(save(file, c.lines), 0);
     const std::string bytes = readFile(file.path());
     EXPECT_EQ(bytes, c.file);
@@ -152,7 +148,8 @@ TEST(CodeFileBytes, LinesAsGivenEachEndedByCrLf) {
 class CodeFileTest : public ::testing::Test {
  protected:
   TempDir dir;
-  CodeFile file{dir.path()};
+  TempFileSlot temps;
+  CodeFile file{temps, dir.path()};
   fs::path bas() const { return dir.path() / "TESTBOX.BAS"; }
   std::string saved() const { return readFile(bas()); }
 };
@@ -161,7 +158,8 @@ TEST_F(CodeFileTest, SecondSaveLeavesOnlyItsOwnLines) {
   ASSERT_EQ(save(file, {"FIRST", "BOX"}), 0);
   ASSERT_EQ(save(file, {"SECOND"}), 0);
   EXPECT_EQ(saved(), "CLS\r\nSECOND\r\n");
-  CodeFile later(dir.path());  // the next run
+  TempFileSlot laterTemps;
+  CodeFile later(laterTemps, dir.path());  // the next run
   ASSERT_EQ(save(later, {"THIRD"}), 0);
   EXPECT_EQ(saved(), "CLS\r\nTHIRD\r\n");
 }
@@ -191,12 +189,70 @@ TEST_F(CodeFileTest, OpeningAgainStartsAfreshAndLeavesNoTemporaryFile) {
 TEST_F(CodeFileTest, SaveDroppedWithTheProgramLeavesTheEarlierFile) {
   writeBytes(bas(), kOld);
   {
-    CodeFile dropped(dir.path());
+    TempFileSlot droppedTemps;
+    CodeFile dropped(droppedTemps, dir.path());
     dropped.open();
     dropped.writeLine("HALF");
   }
   EXPECT_EQ(saved(), kOld);
   EXPECT_EQ(names(dir.path()), Names{"TESTBOX.BAS"});
+}
+
+// Two saves in one process, as two headless runs in one test binary: each
+// temporary file stands in its own registry, and one save's end leaves the
+// other's record alone.
+TEST(CodeFileRegistry, TwoFilesKeepTheirOwnTemporaryFile) {
+  TempDir one, two;
+  TempFileSlot tempsOne, tempsTwo;
+  CodeFile first(tempsOne, one.path());
+  CodeFile second(tempsTwo, two.path());
+
+  first.open();
+  ASSERT_FALSE(tempsOne.path().empty());
+  EXPECT_TRUE(fs::exists(tempsOne.path()));
+  EXPECT_EQ(fs::path(tempsOne.path()).parent_path(), one.path());
+  EXPECT_TRUE(tempsTwo.path().empty());
+
+  second.open();
+  ASSERT_FALSE(tempsTwo.path().empty());
+  EXPECT_EQ(fs::path(tempsTwo.path()).parent_path(), two.path());
+  const std::string firstTemp = tempsOne.path();
+  EXPECT_EQ(tempsOne.path(), firstTemp);
+
+  // Abandoned by a fresh start: the first's record follows its new file only.
+  first.open();
+  EXPECT_FALSE(fs::exists(firstTemp));
+  EXPECT_NE(tempsOne.path(), firstTemp);
+  EXPECT_TRUE(fs::exists(tempsTwo.path()));
+
+  first.writeLine("ONE");
+  first.close();
+  EXPECT_TRUE(tempsOne.path().empty());
+  ASSERT_FALSE(tempsTwo.path().empty());
+  EXPECT_TRUE(fs::exists(tempsTwo.path()));
+
+  second.writeLine("TWO");
+  second.close();
+  EXPECT_TRUE(tempsTwo.path().empty());
+  EXPECT_EQ(readFile(one.path() / "TESTBOX.BAS"), "CLS\r\nONE\r\n");
+  EXPECT_EQ(readFile(two.path() / "TESTBOX.BAS"), "CLS\r\nTWO\r\n");
+}
+
+TEST(CodeFileRegistry, DroppedSaveClearsOnlyItsOwnRecord) {
+  TempDir one, two;
+  TempFileSlot tempsOne, tempsTwo;
+  CodeFile kept(tempsTwo, two.path());
+  kept.open();
+  {
+    CodeFile dropped(tempsOne, one.path());
+    dropped.open();
+    ASSERT_FALSE(tempsOne.path().empty());
+  }
+  EXPECT_TRUE(tempsOne.path().empty());
+  ASSERT_FALSE(tempsTwo.path().empty());
+  EXPECT_TRUE(fs::exists(tempsTwo.path()));
+  kept.close();
+  EXPECT_EQ(readFile(two.path() / "TESTBOX.BAS"), "CLS\r\n");
 }
 
 TEST_F(CodeFileTest, WriteWithNoFileOpenIsBadFileNameOrNumber) {
@@ -407,7 +463,8 @@ TEST(CodeFileKeeps, WhatStandsThere) {
     fs::create_directory(s.other);
     c.arrange(s);
     const Names others = names(s.other);
-    CodeFile file(s.dir);
+    TempFileSlot temps;
+    CodeFile file(temps, s.dir);
     EXPECT_EQ(save(file, {"X"}), c.code);
     EXPECT_FALSE(file.isOpen());
     c.check(s);
@@ -441,7 +498,8 @@ TEST(CodeFileKeeps, OldBytesWhenAnInPlaceWriteFails) {
     const fs::path bas = top.path() / "TESTBOX.BAS";
     writeBytes(bas, c.old);
     fs::create_hard_link(bas, top.path() / "twin");
-    CodeFile file(top.path(), fillingDisk(c.writesLeft, c.errnum));
+    TempFileSlot temps;
+    CodeFile file(temps, top.path(), fillingDisk(c.writesLeft, c.errnum));
     const std::vector<std::string> lines =
         c.old == kShort ? std::vector<std::string>{"ONE", "TWO"} : std::vector<std::string>{"X"};
     EXPECT_EQ(save(file, lines), fileErrorCode(c.errnum));
@@ -505,7 +563,8 @@ TEST(CodeFileErrors, PlaceOfTheFileIsNotUsable) {
     TempDir dir;
     const fs::path where = c.arrange(dir.path());
     const Names before = names(dir.path());
-    CodeFile file(where);
+    TempFileSlot temps;
+    CodeFile file(temps, where);
     EXPECT_EQ(save(file, {"X"}), c.code);
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(names(dir.path()), before);
@@ -519,7 +578,8 @@ TEST(CodeFileErrors, DeletedWorkingDirectoryIsPathNotFound) {
   fs::create_directory(doomed);
   fs::current_path(doomed);
   fs::remove(doomed);
-  CodeFile file;  // the current directory, as the program uses it
+  TempFileSlot temps;
+  CodeFile file(temps);  // the current directory, as the program uses it
   const int code = save(file, {"X"});
   fs::current_path(here);
   EXPECT_EQ(code, err::PathNotFound);
@@ -553,7 +613,8 @@ TEST(CodeFileErrors, ReadOnlyFileOrDirectoryForAnOrdinaryUser) {
     }
     ::chmod(dir.c_str(), c.dir);
     const int code = asUnprivileged([&] {
-      CodeFile file(dir);
+      TempFileSlot temps;
+      CodeFile file(temps, dir);
       return save(file, {"X"});
     });
     if (code == kCannotDropPrivileges) GTEST_SKIP() << "cannot drop root's privileges here";
@@ -575,7 +636,8 @@ TEST(CodeFileErrors, NoDescriptorLeftIsTooManyFiles) {
     (void)BasicError(err::TooManyFiles);  // a sanitizer's first check of the type needs a descriptor
     while (::dup(0) >= 0 || ::open("/", O_RDONLY) >= 0) {
     }
-    CodeFile file(dir.path());
+    TempFileSlot temps;
+    CodeFile file(temps, dir.path());
     return save(file, {"X"});
   });
   EXPECT_EQ(code, err::TooManyFiles);
@@ -620,7 +682,8 @@ TEST(CodeFileErrors, FullDiskIsDiskFull) {
   if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here; the write seam below stands in";
   writeBytes(disk / "TESTBOX.BAS", kOld);
   fill(disk / "filler");
-  CodeFile file(disk);
+  TempFileSlot temps;
+  CodeFile file(temps, disk);
   EXPECT_EQ(save(file, {"X"}), err::DiskFull);
   EXPECT_FALSE(file.isOpen());
   EXPECT_EQ(readFile(disk / "TESTBOX.BAS"), kOld);
@@ -634,12 +697,13 @@ TEST(CodeFileErrors, ReadOnlyFileSystemIsPermissionDenied) {
   if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   writeBytes(disk / "TESTBOX.BAS", kOld);
   ASSERT_TRUE(tmpfs.makeReadOnly());
-  CodeFile file(disk);
+  TempFileSlot temps;
+  CodeFile file(temps, disk);
   EXPECT_EQ(save(file, {"X"}), err::PermissionDenied);
   EXPECT_EQ(readFile(disk / "TESTBOX.BAS"), kOld);
 }
 
-ssize_t byteByByte(int fd, const void* data, std::size_t size) { return ::write(fd, data, size ? 1 : 0); }
+CodeFile::Room byteByByte(std::size_t) { return {1}; }
 
 TEST(CodeFileErrors, WriteThatFailsPartWayLeavesTheEarlierFile) {
   struct {
@@ -657,7 +721,8 @@ TEST(CodeFileErrors, WriteThatFailsPartWayLeavesTheEarlierFile) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     writeBytes(dir.path() / "TESTBOX.BAS", kOld);
-    CodeFile file(dir.path(), fillingDisk(c.writesLeft, c.errnum));
+    TempFileSlot temps;
+    CodeFile file(temps, dir.path(), fillingDisk(c.writesLeft, c.errnum));
     EXPECT_EQ(save(file, {"ONE", "TWO", "THREE"}), c.code);
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(readFile(dir.path() / "TESTBOX.BAS"), kOld);
@@ -667,7 +732,8 @@ TEST(CodeFileErrors, WriteThatFailsPartWayLeavesTheEarlierFile) {
 
 TEST(CodeFileErrors, ShortWritesAreCarriedOn) {
   TempDir dir;
-  CodeFile file(dir.path(), &byteByByte);
+  TempFileSlot temps;
+  CodeFile file(temps, dir.path(), &byteByByte);
   ASSERT_EQ(save(file, {"PRINT STRING$(160, 219 )"}), 0);
   EXPECT_EQ(readFile(dir.path() / "TESTBOX.BAS"), "CLS\r\nPRINT STRING$(160, 219 )\r\n");
 }
@@ -686,12 +752,14 @@ TEST(CodeFileErrors, SavingOntoAFullDiskEndsTheRunWithItsReport) {
   const fs::path disk = top.path() / "disk";
   Tmpfs tmpfs(disk, "size=64k");
   writeBytes(disk / "TESTBOX.BAS", kOld);
+  TempFileSlot temps;
   std::optional<CodeFile> file;
   if (tmpfs.mounted()) {
     fill(disk / "filler");
-    file.emplace(disk);
+    file.emplace(temps, disk);
   } else {
-    file.emplace(disk, fillingDisk(2, ENOSPC));  // CLS and the first line; the disk fills at the second
+    file.emplace(temps, disk,
+                 fillingDisk(2, ENOSPC));  // CLS and the first line; the disk fills at the second
   }
   HeadlessHost host;
   Console con(host);

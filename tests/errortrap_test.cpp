@@ -24,12 +24,13 @@ class ErrorTrapTest : public ::testing::Test {
   HeadlessHost host;
   Console con{host};
   testing::TempDir dir;
-  CodeFile file{dir.path()};
+  TempFileSlot temps;
+  CodeFile file{temps, dir.path()};
   ErrorTrap trap{file};
 
   void SetUp() override { con.clearScreen(); }
   std::string saved() { return readFile(file.path()); }
-  std::string rowText(int r) { return testing::rowBytes(con.screen().frame(), r); }
+  std::string rowText(int r) { return testing::rowBytes(con.frame(), r); }
   void writeOld() { std::ofstream(file.path(), std::ios::binary) << "CLS\r\nOLD\r\n"; }
 };
 

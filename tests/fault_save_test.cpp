@@ -85,7 +85,7 @@ struct ChildRun {
   std::function<bool()> setUp;
   // The directory the program saves into, as the child sees it.
   std::function<fs::path()> dir;
-  CodeFile::Writer write = nullptr;
+  CodeFile::Disk disk = nullptr;
   bool outputRedirected = false;
 };
 
@@ -105,7 +105,8 @@ Outcome runInChild(const ChildRun& run) {
     bool ended = false;
     {
       Console con(host);
-      CodeFile file(dir, run.write);
+      TempFileSlot temps;
+      CodeFile file(temps, dir, run.disk);
       try {
         status = runProgram(con, file);
         ended = true;
@@ -197,21 +198,15 @@ void fill(const fs::path& dir) {
 }
 
 // Write seams: the disk is full from the first byte, or after `kRoom` bytes.
-ssize_t fullAtOnce(int, const void*, std::size_t) {
-  errno = ENOSPC;
-  return -1;
-}
+CodeFile::Room fullAtOnce(std::size_t) { return {0, ENOSPC}; }
 // A disk with room for `room` bytes ("CLS" and most of the first statement
 // at 30).
-CodeFile::Writer fullAfter(std::size_t room) {
-  return [room, written = std::size_t{0}](int fd, const void* data, std::size_t size) mutable -> ssize_t {
-    if (written >= room) {
-      errno = ENOSPC;
-      return -1;
-    }
-    const ssize_t n = ::write(fd, data, std::min(size, room - written));
-    if (n > 0) written += static_cast<std::size_t>(n);
-    return n;
+CodeFile::Disk fullAfter(std::size_t room) {
+  return [room, written = std::size_t{0}](std::size_t size) mutable -> CodeFile::Room {
+    if (written >= room) return {0, ENOSPC};
+    const std::size_t n = std::min(size, room - written);
+    written += n;
+    return {n};
   };
 }
 

@@ -193,7 +193,7 @@ class UnusableEntry : public Harness {
 TEST_F(UnusableEntry, CloseUpOfACodeBeyondTheCharactersSkipsOnlyTheCharacters) {
   host.type(" Z300\r");
   run(Next::AsciiTour);
-  EXPECT_EQ(cells(con.screen().frame(), 8, 24, 14), " 300  =       ");
+  EXPECT_EQ(cells(con.frame(), 8, 24, 14), " 300  =       ");
   EXPECT_NE(row(10).find("M or m for menu"), std::string::npos);
 }
 
@@ -216,7 +216,8 @@ TEST_F(UnusableEntry, RealsBeyondTheIntegersWhereACodeIsNeededEndTheProgramWithO
     HeadlessHost h;
     testing::TempDir d;
     Console c(h);
-    CodeFile f(d.path());
+    TempFileSlot temps;
+    CodeFile f(temps, d.path());
     h.type(s.keys).type(" ");
     EXPECT_EQ(keltun::runProgram(c, f), 1);
     std::string shown;

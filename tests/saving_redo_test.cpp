@@ -21,7 +21,7 @@ class RedoMenuTest : public testing::Harness {
       con.writeText(repeatChar(kCols, 178));
     }
     host.type("2\r");
-    ASSERT_EQ(SaveMenu(con, file), Next::RedoMenu);
+    ASSERT_EQ(SaveMenu(con), SaveChoice::Redo);
   }
   static Image menu(std::string_view entry = "") {
     Image img;

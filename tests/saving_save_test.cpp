@@ -49,7 +49,7 @@ class SaveMenuTest : public testing::Harness {
 
 TEST_F(SaveMenuTest, PanelOverTheBoxEchoesBlackOnBrown) {
   host.type("7");
-  untilDry([&] { SaveMenu(con, file); });
+  untilDry([&] { SaveMenu(con); });
   testing::expectScreen(screen(), menu("7"));
   testing::expectColours(screen(), 4, 25, 16, 53, 0, 6);
   expectBackdropColoursKept(screen());
@@ -59,7 +59,7 @@ TEST_F(SaveMenuTest, PanelOverTheBoxEchoesBlackOnBrown) {
   EXPECT_EQ(screen().border, 0);
 }
 
-TEST_F(SaveMenuTest, ChoiceOneOpensTheFileAfterItsMessage) {
+TEST_F(SaveMenuTest, ChoiceOneSaysSoAndLeavesTheFileToTheBuilder) {
   for (std::string_view entry : {"1", "  1  "}) {
     SCOPED_TRACE(entry);
     host.clearPauses();
@@ -68,7 +68,7 @@ TEST_F(SaveMenuTest, ChoiceOneOpensTheFileAfterItsMessage) {
     host.onPause = [&] { duringPause = saved(); };
     host.type(entry).type("\r");
 
-    EXPECT_EQ(SaveMenu(con, file), std::nullopt);
+    EXPECT_EQ(SaveMenu(con), SaveChoice::Save);
     ASSERT_EQ(host.paused.size(), 1U);
     Image shown = menu(entry);
     testing::put(shown, 13, 30, "... SAVING BOX");
@@ -78,23 +78,21 @@ TEST_F(SaveMenuTest, ChoiceOneOpensTheFileAfterItsMessage) {
     EXPECT_EQ(host.now() - start, 36);
     EXPECT_EQ(con.screen().foreground(), 14);
     EXPECT_EQ(con.screen().background(), 0);
-    ASSERT_TRUE(file.isOpen());
-    file.close();
-    EXPECT_EQ(saved(), "CLS\r\n");
-    writeOld(kOld);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(saved(), kOld);
   }
 }
 
 TEST_F(SaveMenuTest, KeyDuringTheSavingMessageEndsItAndStaysQueued) {
   host.type("1\r").type("x", When::After, 10);
-  EXPECT_EQ(SaveMenu(con, file), std::nullopt);
+  EXPECT_EQ(SaveMenu(con), SaveChoice::Save);
   EXPECT_EQ(host.now(), 10);
   EXPECT_EQ(con.pollKey(), "x");
 }
 
 TEST_F(SaveMenuTest, ChoiceTwoGoesToRedoAtOnceAndLeavesTheFile) {
   host.type("2\r");
-  EXPECT_EQ(SaveMenu(con, file), Next::RedoMenu);
+  EXPECT_EQ(SaveMenu(con), SaveChoice::Redo);
   EXPECT_TRUE(host.paused.empty());
   EXPECT_EQ(host.now(), 0);
   testing::expectScreen(screen(), menu("2"));
@@ -105,7 +103,7 @@ TEST_F(SaveMenuTest, ChoiceTwoGoesToRedoAtOnceAndLeavesTheFile) {
 
 TEST_F(SaveMenuTest, ChoiceThreeSaysSoAndLeavesTheFile) {
   host.type("3\r");
-  EXPECT_EQ(SaveMenu(con, file), Next::MainMenu);
+  EXPECT_EQ(SaveMenu(con), SaveChoice::Back);
   ASSERT_EQ(host.paused.size(), 1U);
   Image shown = menu("3");
   testing::put(shown, 13, 29, "... BACK TO VORPA MENU");
@@ -124,7 +122,7 @@ TEST_F(SaveMenuTest, WrongNumbersAreShownThenBlankedAndAskedAgain) {
     host.clearPauses();
     host.type(entry).type("\r3\r");
 
-    EXPECT_EQ(SaveMenu(con, file), Next::MainMenu);
+    EXPECT_EQ(SaveMenu(con), SaveChoice::Back);
     ASSERT_EQ(host.paused.size(), 2U);
     Image wrong = menu(entry);
     testing::put(wrong, 13, 28, "WRONG NUMBER; TRY AGAIN");
@@ -140,7 +138,7 @@ TEST_F(SaveMenuTest, WrongNumbersAreShownThenBlankedAndAskedAgain) {
 
 TEST_F(SaveMenuTest, TailOfALongEntryStaysOverTheWall) {
   host.type("1234567890\r");
-  untilDry([&] { SaveMenu(con, file); });
+  untilDry([&] { SaveMenu(con); });
   Image shown = menu();
   testing::put(shown, 12, 51, "67890");
   testing::expectScreen(screen(), shown);
@@ -150,7 +148,7 @@ TEST_F(SaveMenuTest, TailOfALongEntryStaysOverTheWall) {
 
 TEST_F(SaveMenuTest, EntryWithACommaIsRedoneBelowInBlackOnBrown) {
   host.type("1,2\r3\r");
-  EXPECT_EQ(SaveMenu(con, file), Next::MainMenu);
+  EXPECT_EQ(SaveMenu(con), SaveChoice::Back);
   ASSERT_EQ(host.paused.size(), 1U);
   Image shown = menu("1,2");
   testing::put(shown, 13, 29, "... BACK TO VORPA MENU");

@@ -190,7 +190,8 @@ TEST_F(TitleTest, KeyThatEndsAPauseIsTheMainMenusFirstKey) {
   for (auto k : cases) {
     RecordingHost h;
     Console c(h);
-    CodeFile f(dir.path());
+    TempFileSlot temps;
+    CodeFile f(temps, dir.path());
     h.type("a", When::At, k.pressedAt);
     try {
       keltun::runProgram(c, f);

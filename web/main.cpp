@@ -20,7 +20,8 @@ int main() {
   keltun::RunEnd how = keltun::RunEnd::Error;
   {
     keltun::Console con(host);
-    keltun::CodeFile file;
+    keltun::TempFileSlot temps;  // no signal ends a page
+    keltun::CodeFile file(temps);
     status = keltun::runProgram(con, file, &how);
   }
   keltun_ended(status, static_cast<int>(how));

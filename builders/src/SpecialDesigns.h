@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "builders/SavedLine.h"
 #include "console/Console.h"
 
 namespace keltun::special {
@@ -71,22 +72,18 @@ constexpr Write stay(P... p) {
   return w;
 }
 
-// One line of TESTBOX.BAS from its pieces, joined with nothing between.
+// One line of TESTBOX.BAS, as parts of text.
 struct SavedLine {
-  static constexpr std::size_t kMaxPieces = 9;
-  std::array<std::string_view, kMaxPieces> pieces{};
+  static constexpr std::size_t kMaxParts = 9;
+  std::array<LinePart, kMaxParts> parts{};
 
-  std::string bytes() const {
-    std::string out;
-    for (std::string_view p : pieces) out += p;
-    return out;
-  }
+  std::string bytes() const { return savedLine(parts); }
 };
 
 template <typename... P>
 constexpr SavedLine saved(P... p) {
-  static_assert(sizeof...(P) <= SavedLine::kMaxPieces);
-  return SavedLine{{std::string_view(p)...}};
+  static_assert(sizeof...(P) <= SavedLine::kMaxParts);
+  return SavedLine{{LinePart(std::string_view(p))...}};
 }
 
 struct Design {

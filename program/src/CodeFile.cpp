@@ -12,7 +12,6 @@
 #include <cstdlib>
 
 #include "console/Error.h"
-#include "host/PendingFile.h"
 
 namespace keltun {
 
@@ -123,12 +122,11 @@ struct CodeFile::Impl {
     Device,   // straight into `target`
   };
 
-  Impl(fs::path d, Writer w) : dir(std::move(d)), write(std::move(w)) {
-    if (!write) write = [](int f, const void* data, std::size_t size) { return ::write(f, data, size); };
-  }
+  Impl(TempFileRegistry& t, fs::path d, Disk k) : temps(t), dir(std::move(d)), disk(std::move(k)) {}
 
+  TempFileRegistry& temps;
   fs::path dir;
-  Writer write;
+  Disk disk;
   Way way = Way::Replace;
   int fd = -1;
   fs::path target;
@@ -142,7 +140,7 @@ struct CodeFile::Impl {
     if (!temp.empty()) {
       SignalsHeld held;
       ::unlink(temp.c_str());
-      pending::clear();
+      temps.clear();
     }
     temp.clear();
     text.clear();
@@ -153,10 +151,24 @@ struct CodeFile::Impl {
     throwFileError(errnum);
   }
 
+  // What write(2) does, within the room the disk gives.
+  ssize_t write(std::string_view bytes) {
+    std::size_t size = bytes.size();
+    if (disk) {
+      const Room room = disk(size);
+      if (room.bytes == 0) {
+        errno = room.error != 0 ? room.error : EIO;
+        return -1;
+      }
+      size = std::min(size, room.bytes);
+    }
+    return ::write(fd, bytes.data(), size);
+  }
+
   // 0, or the errno of the write that failed.
   int put(std::string_view bytes) {
     while (!bytes.empty()) {
-      const ssize_t n = write(fd, bytes.data(), bytes.size());
+      const ssize_t n = write(bytes);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return errno;
       if (n == 0) return EIO;
@@ -187,7 +199,7 @@ struct CodeFile::Impl {
       SignalsHeld held;
       const int f = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (f >= 0) {
-        if (!pending::set(name.c_str())) {
+        if (!temps.enter(name.c_str())) {
           ::unlink(name.c_str());
           ::close(f);
           errno = ENAMETOOLONG;
@@ -281,7 +293,7 @@ struct CodeFile::Impl {
     {
       SignalsHeld held;
       if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
-      pending::clear();
+      temps.clear();
       temp.clear();
     }
     // Makes the rename itself durable. The new file already stands under its
@@ -370,8 +382,8 @@ struct CodeFile::Impl {
   }
 };
 
-CodeFile::CodeFile(std::filesystem::path dir, Writer write)
-    : impl_(std::make_unique<Impl>(std::move(dir), std::move(write))) {}
+CodeFile::CodeFile(TempFileRegistry& temps, std::filesystem::path dir, Disk disk)
+    : impl_(std::make_unique<Impl>(temps, std::move(dir), std::move(disk))) {}
 
 CodeFile::~CodeFile() { impl_->abandon(); }
 

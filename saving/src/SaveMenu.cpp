@@ -42,7 +42,7 @@ void message(Console& con, int col, std::string_view text) {
 
 }  // namespace
 
-std::optional<Next> SaveMenu(Console& con, CodeFile& file) {
+SaveChoice SaveMenu(Console& con) {
   drawCrenelPanel(con, kPanel, kFirstRow);
   for (;;) {
     const std::string choice = pickANumber(con, kPromptRow);
@@ -50,14 +50,13 @@ std::optional<Next> SaveMenu(Console& con, CodeFile& file) {
     if (choice == "1") {
       message(con, 30, kSaving);
       con.pause(2);
-      file.open();
-      return std::nullopt;
+      return SaveChoice::Save;
     }
-    if (choice == "2") return Next::RedoMenu;
+    if (choice == "2") return SaveChoice::Redo;
     if (choice == "3") {
       message(con, 29, kBack);
       con.pause(2);
-      return Next::MainMenu;
+      return SaveChoice::Back;
     }
     wrongNumber(con, kPromptRow);
   }

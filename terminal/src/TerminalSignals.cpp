@@ -1,6 +1,7 @@
 #include "TerminalSignals.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,7 +11,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "host/PendingFile.h"
+#include "terminal/SignalTempFiles.h"
 
 namespace keltun::tty {
 
@@ -51,6 +52,32 @@ struct State {
 };
 State g;
 
+// A save's temporary file, kept in static storage that a handler can read:
+// the saver changes it with signals blocked.
+class SignalTempFiles final : public TempFileRegistry {
+ public:
+  bool enter(const char* path) noexcept override {
+    set_ = 0;
+    const std::size_t n = std::strlen(path);
+    if (n > PATH_MAX) return false;
+    std::memcpy(path_, path, n + 1);
+    set_ = 1;
+    return true;
+  }
+  void clear() noexcept override { set_ = 0; }
+  // Async-signal-safe.
+  void remove() noexcept {
+    if (set_ == 0) return;
+    ::unlink(path_);
+    set_ = 0;
+  }
+
+ private:
+  char path_[PATH_MAX + 1]{};
+  volatile sig_atomic_t set_ = 0;
+};
+SignalTempFiles tempFiles;
+
 // A crash from running out of stack still needs a stack to restore on.
 alignas(16) char altStack[64 * 1024];
 
@@ -89,7 +116,7 @@ void notify(unsigned event) {
 
 void onEnding(int sig) {
   restoreTerminal();
-  pending::remove();
+  tempFiles.remove();
   // Installed with SA_RESETHAND and SA_NODEFER: the default action is back
   // and the signal is not blocked, so this ends the process. A fault that is
   // not raised again recurs on return and ends it just the same.
@@ -184,3 +211,9 @@ unsigned takeEvents() {
 }
 
 }  // namespace keltun::tty
+
+namespace keltun {
+
+TempFileRegistry& signalSafeTempFiles() { return tty::tempFiles; }
+
+}  // namespace keltun

@@ -4,9 +4,9 @@
 // modes live here, in the one piece of process-wide state the host has: there
 // is one controlling terminal and one set of signal dispositions per process.
 //
-//   a signal that would end the      restore, remove a save's temporary
-//   process (INT TERM HUP QUIT USR1  file, then die of the same signal
-//   ALRM ... SEGV ABRT ...)
+//   a signal that would end the      restore, remove the save's temporary
+//   process (INT TERM HUP QUIT USR1  file (signalSafeTempFiles), then die
+//   ALRM ... SEGV ABRT ...)          of the same signal
 //   SIGPIPE SIGXFSZ                  ignored: the write fails and is reported
 //   SIGTSTP                          restore, stop; on waking report Continued
 //   SIGCONT                          report Continued (raw mode again, repaint)

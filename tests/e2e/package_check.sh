@@ -21,7 +21,7 @@ fail() {
 }
 
 # Build the package.
-bash "$src/scripts/package.sh" "$tmp/out" 2 >"$tmp/package.log" 2>&1 || { cat "$tmp/package.log"; fail "package.sh"; }
+bash "$src/scripts/package.sh" "$tmp/out" 4 >"$tmp/package.log" 2>&1 || { cat "$tmp/package.log"; fail "package.sh"; }
 debs=("$tmp"/out/keltun_*.deb)
 [ -f "${debs[0]}" ] || fail "no keltun_*.deb"
 deb=${debs[0]}
@@ -51,17 +51,24 @@ for d in "${deps[@]}"; do
 done
 
 # Its files: the program, its manual page, its README with the pictures it
-# shows, the licence and the changelog, nothing else.
+# shows, the licence, the changelog and lintian's override, nothing else.
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$tmp/files"
 for f in ./usr/bin/keltun ./usr/share/man/man1/keltun.1.gz ./usr/share/doc/keltun/copyright \
     ./usr/share/doc/keltun/changelog.gz; do
   grep -qx "$f" "$tmp/files" || fail "the package lacks $f"
 done
-if grep -vE '^\./$|^\./usr/((bin|share|share/man|share/man/man1|share/doc|share/doc/keltun|share/doc/keltun/docs|share/doc/keltun/docs/[a-z]+)/)?$|^\./usr/bin/keltun$|^\./usr/share/man/man1/keltun\.1\.gz$|^\./usr/share/doc/keltun/[^/]+$|^\./usr/share/doc/keltun/docs/[a-z]+/[^/]+\.png$' \
+if grep -vE '^\./$|^\./usr/((bin|share|share/man|share/man/man1|share/doc|share/doc/keltun|share/doc/keltun/docs|share/doc/keltun/docs/[a-z]+|share/lintian|share/lintian/overrides)/)?$|^\./usr/bin/keltun$|^\./usr/share/man/man1/keltun\.1\.gz$|^\./usr/share/doc/keltun/[^/]+$|^\./usr/share/doc/keltun/docs/[a-z]+/[^/]+\.png$|^\./usr/share/lintian/overrides/keltun$' \
     "$tmp/files"; then
   fail "files the package should not hold (above)"
 fi
-grep -q 'Expat' <(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/keltun/copyright) || fail "no licence in copyright"
+grep -qx ./usr/share/doc/keltun/LICENSE "$tmp/files" || fail "the package lacks the LICENSE that its README links"
+# Expat for the code; the pictures, drawn with console-data's font, under its GPL-2.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/keltun/copyright)
+grep -q '^License: Expat$' <<<"$copyright" || fail "no Expat licence in copyright"
+for dir in $(grep -oE '^\./usr/share/doc/keltun/docs/[a-z]+/' "$tmp/files" | sort -u | sed 's|^\./usr/share/doc/keltun/||'); do
+  awk -v dir="$dir" '/^Files:/ { covers = index($0, " " dir "*") > 0 } covers && /^License: GPL-2$/ { found = 1 }
+      END { exit !found }' <<<"$copyright" || fail "copyright gives the pictures in $dir no GPL-2 stanza"
+done
 
 # Unpacked anywhere, it runs without a terminal.
 dpkg-deb -x "$deb" "$tmp/unpacked"

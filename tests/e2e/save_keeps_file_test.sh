@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Saving over whatever stands at TESTBOX.BAS, in a real terminal: each row is
-# saved once normally and once with a failing write (ulimit -f 0). Afterwards
-# the contents, mode, owner and links are what they should be, and no
-# temporary .TESTBOX.BAS.* is left anywhere.
-#
-# Rows that need an ordinary user (root ignores permission bits) run the
-# binary as nobody through setpriv when the test runs as root.
+# Saving over whatever stands at TESTBOX.BAS, in a real terminal, where only
+# a real process can show it: a failing write under a file size limit
+# (ulimit -f 0, which raises SIGXFSZ), and directories that refuse an
+# ordinary user (root ignores permission bits, so such rows run the binary as
+# nobody through setpriv). Afterwards the contents, mode, owner and links are
+# what they should be, and no temporary .TESTBOX.BAS.* is left anywhere.
+# What a save does to links, devices and owners without a limit is checked
+# in-process (CodeFileKeeps in tests/codefile_test.cpp).
 source "$(dirname "$0")/lib.sh"
 command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
 
@@ -19,22 +20,21 @@ chmod 755 "$bin"
 root=0
 [ "$(id -u)" = 0 ] && root=1
 nobody=65534
-devfull=$(stat -c '%F %a' /dev/full)
 
 printf 'CLS\r\nPRINT "OLD"\r\n' >"$work/old.bas"
 printf 'CLS\r\nPRINT STRING$(160, 219 )\r\nFOR I%% = 3 TO 21\r\nPRINT STRING$(6, 219 ); SPACE$(68); STRING$(6, 219 )\r\nNEXT\r\nPRINT STRING$(160, 219 )\r\n' >"$work/new.bas"
 
-# One row: name | who runs the binary | the report without a size limit | with one.
+# One row: name | who runs the binary | size limit (none or fsize) | the report.
 # "saved" means no report: the save went through.
 rows=(
-  "regular|me|saved|Disk full"
-  "suid_link|me|saved|Disk full"
-  "dev_full|me|Disk full|Disk full"
-  "dangling|me|Path not found|Path not found"
-  "hard_link|me|saved|Disk full"
-  "other_owner|root|saved|Disk full"
-  "readonly_dir|user|saved|Disk full"
-  "sticky_dir|user|saved|Disk full"
+  "regular|me|fsize|Disk full"
+  "suid_link|me|fsize|Disk full"
+  "hard_link|me|fsize|Disk full"
+  "other_owner|root|fsize|Disk full"
+  "readonly_dir|user|none|saved"
+  "readonly_dir|user|fsize|Disk full"
+  "sticky_dir|user|none|saved"
+  "sticky_dir|user|fsize|Disk full"
 )
 
 # Each row's setup in $d (where the program saves) and $o (another
@@ -52,19 +52,6 @@ check_suid_link() {
   want_bytes "$o/prog" "$1"
   # Never a setuid bit on the saved file; a failed save changes nothing.
   kt_expect_eq "$(stat -c %a "$o/prog")" "$([ "$1" = saved ] && echo 755 || echo 4755)" "target's mode"
-}
-
-setup_dev_full() { ln -s /dev/full "$d/TESTBOX.BAS"; }
-check_dev_full() {
-  kt_expect_eq "$(readlink "$d/TESTBOX.BAS")" "/dev/full" "the link"
-  kt_expect_eq "$(stat -c '%F %a' /dev/full)" "$devfull" "/dev/full"
-}
-
-setup_dangling() { ln -s ../other/missing.bas "$d/TESTBOX.BAS"; }
-check_dangling() {
-  kt_expect_eq "$(readlink "$d/TESTBOX.BAS")" "../other/missing.bas" "the link"
-  [ -e "$o/missing.bas" ] && kt_fail "the link's target was created"
-  return 0
 }
 
 setup_hard_link() { cp "$work/old.bas" "$d/TESTBOX.BAS"; chmod 0644 "$d/TESTBOX.BAS"; ln "$d/TESTBOX.BAS" "$o/twin"; }
@@ -102,12 +89,8 @@ want_bytes() {
 
 ran=0
 for row in "${rows[@]}"; do
-  IFS='|' read -r name who plain limited <<<"$row"
+  IFS='|' read -r name who limit report <<<"$row"
   runner=()
-  if [ "$name" = dev_full ] && [ ! -c /dev/full ]; then
-    echo "$name: there is no /dev/full here: skipped"
-    continue
-  fi
   case $who in
     root)
       [ $root = 1 ] || { echo "$name: needs root to give a file to another user: skipped"; continue; } ;;
@@ -120,51 +103,47 @@ for row in "${rows[@]}"; do
         continue
       fi ;;
   esac
-  for limit in none fsize; do
-    report=$plain
-    [ $limit = fsize ] && report=$limited
-    outcome=failed
-    [ "$report" = saved ] && outcome=saved
-    echo "--- $name, size limit: $limit, expected: $report"
-    top="$work/$name-$limit"
-    d="$top/dir" o="$top/other"
-    mkdir -p "$d" "$o"
-    chmod 755 "$top" "$o"
-    "setup_$name"
-    cat >"$top/keltun" <<WRAP
+  outcome=failed
+  [ "$report" = saved ] && outcome=saved
+  echo "--- $name, size limit: $limit, expected: $report"
+  top="$work/$name-$limit"
+  d="$top/dir" o="$top/other"
+  mkdir -p "$d" "$o"
+  chmod 755 "$top" "$o"
+  "setup_$name"
+  cat >"$top/keltun" <<WRAP
 #!/bin/sh
 cd "$d" || exit 99
 $([ $limit = fsize ] && echo "ulimit -f 0")
 exec ${runner[*]} "$bin"
 WRAP
-    chmod 755 "$top/keltun"
-    kt_start "$top/keltun"
-    trap 'kt_cleanup; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
-    kt_save_full_box
-    # F cuts the message's pause short, and the main menu takes it after a save.
-    kt_wait_text "... SAVING BOX"
-    kt_keys f
-    if [ "$outcome" = saved ]; then
-      kt_wait_text "Thanks for using KELTUN"
-      kt_keys x
-      kt_wait_text "KELTUN HAS RETURNED CONTROL OF YOUR COMPUTER TO YOU"
-      kt_keys x
-      kt_expect_eq "$(kt_wait_exit)" "0" "$name: exit status"
-    else
-      kt_wait_text "Hit any key to return to system"
-      kt_text | grep -qF "$report in line 0 of module KELTUN" || kt_fail "$name: no report of $report"
-      kt_wait_key
-      kt_keys x
-      kt_expect_eq "$(kt_wait_exit)" "1" "$name: exit status"
-    fi
-    kt_stty_same
-    "check_$name" "$outcome"
-    left=$(find "$top" -name '.TESTBOX.BAS.*')
-    [ -z "$left" ] || kt_fail "$name: temporary file left: $left"
-    chmod 755 "$d"
-    kt_cleanup
-    KT_SOCK= KT_DIR=
-    ran=$((ran + 1))
-  done
+  chmod 755 "$top/keltun"
+  kt_start "$top/keltun"
+  trap 'kt_cleanup; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+  kt_save_full_box
+  # F cuts the message's pause short, and the main menu takes it after a save.
+  kt_wait_text "... SAVING BOX"
+  kt_keys f
+  if [ "$outcome" = saved ]; then
+    kt_wait_text "Thanks for using KELTUN"
+    kt_keys x
+    kt_wait_text "KELTUN HAS RETURNED CONTROL OF YOUR COMPUTER TO YOU"
+    kt_keys x
+    kt_expect_eq "$(kt_wait_exit)" "0" "$name: exit status"
+  else
+    kt_wait_text "Hit any key to return to system"
+    kt_text | grep -qF "$report in line 0 of module KELTUN" || kt_fail "$name: no report of $report"
+    kt_wait_key
+    kt_keys x
+    kt_expect_eq "$(kt_wait_exit)" "1" "$name: exit status"
+  fi
+  kt_stty_same
+  "check_$name" "$outcome"
+  left=$(find "$top" -name '.TESTBOX.BAS.*')
+  [ -z "$left" ] || kt_fail "$name: temporary file left: $left"
+  chmod 755 "$d"
+  kt_cleanup
+  KT_SOCK= KT_DIR=
+  ran=$((ran + 1))
 done
 echo "PASS ($ran runs)"

@@ -13,10 +13,6 @@
 
 namespace keltun::shot {
 
-// Which glyph of the font draws each cp437 code. Throws when the font lacks
-// any of them, naming the first few.
-std::array<int, 256> cp437Glyphs(const Font& font);
-
 // Palette indices, row by row.
 struct Picture {
   int width = 0;

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "Font.h"
-#include "Picture.h"
 
 #include "host/Palette.h"
 

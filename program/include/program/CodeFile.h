@@ -17,9 +17,8 @@
 //   a character device          written straight through (/dev/null, say)
 //
 // A symlink that points nowhere, or to a FIFO, socket or block device, is
-// refused. Signals that end the process remove the temporary file first.
-
-#include <sys/types.h>
+// refused. The temporary file is entered in the registry the file is given,
+// so that whoever ends the process early can remove it first.
 
 #include <cstddef>
 #include <filesystem>
@@ -28,7 +27,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/NumberText.h"
+#include "host/TempFiles.h"
 
 namespace keltun {
 
@@ -42,12 +41,20 @@ class CodeFile {
  public:
   static constexpr std::string_view kName = "TESTBOX.BAS";
 
-  // Puts bytes into the file, as write(2) does. Tests hand in one that
-  // fails, to stand for a full disk where none can be mounted.
-  using Writer = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
+  // How much of one write the disk takes: `bytes` of them, or none and the
+  // errno number `error`.
+  struct Room {
+    std::size_t bytes = 0;
+    int error = 0;
+  };
+  // Asked before each write of `size` bytes. Tests hand in a disk that fills
+  // up, to stand for a full one where none can be mounted; without one, the
+  // file takes what the system takes.
+  using Disk = std::function<Room(std::size_t size)>;
 
-  // The file lives in `dir`; the program uses the current directory.
-  explicit CodeFile(std::filesystem::path dir = ".", Writer write = {});
+  // The file lives in `dir`; the program uses the current directory. A save's
+  // temporary file stands in `temps` while it exists.
+  explicit CodeFile(TempFileRegistry& temps, std::filesystem::path dir = ".", Disk disk = {});
   // A save still open is abandoned: the temporary file goes, TESTBOX.BAS stays.
   ~CodeFile();
   CodeFile(const CodeFile&) = delete;
@@ -71,20 +78,5 @@ class CodeFile {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// One saved line from its pieces: texts as they are, numbers in their number
-// text, nothing between them.
-inline void appendPiece(std::string& out, std::string_view s) { out += s; }
-inline void appendPiece(std::string& out, const char* s) { out += s; }
-inline void appendPiece(std::string& out, const std::string& s) { out += s; }
-inline void appendPiece(std::string& out, int v) { out += numberText(v); }
-inline void appendPiece(std::string& out, float v) { out += numberText(v); }
-
-template <typename... P>
-std::string pieces(const P&... p) {
-  std::string out;
-  (appendPiece(out, p), ...);
-  return out;
-}
 
 }  // namespace keltun

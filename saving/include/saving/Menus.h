@@ -1,17 +1,18 @@
 #pragma once
 // The save menu shown over every drawn box, and the redo menu below it.
 
-#include <optional>
-
 #include "console/Console.h"
-#include "program/CodeFile.h"
 #include "program/Next.h"
 
 namespace keltun {
 
-// Returns nothing when the user chose to save: the file is then open with
-// "CLS" written and the builder goes on. Otherwise the screen to run next.
-std::optional<Next> SaveMenu(Console& con, CodeFile& file);
+enum class SaveChoice {
+  Save,  // after "... SAVING BOX" and its pause; the builder saves
+  Redo,  // at once
+  Back,  // to the main menu, after "... BACK TO VORPA MENU" and its pause
+};
+
+SaveChoice SaveMenu(Console& con);
 Next RedoMenu(Console& con);
 
 }  // namespace keltun

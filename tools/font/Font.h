@@ -2,6 +2,7 @@
 // A Linux console font (PSF1 or PSF2, plain or gzipped): glyph bitmaps and
 // the Unicode table that says which code points each glyph draws.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -39,5 +40,9 @@ class Font {
 
 // The gunzipped contents of a file, or the file as it is when not gzipped.
 std::string readMaybeGzipped(const std::filesystem::path& path);
+
+// Which glyph of the font draws each cp437 code. Throws when the font lacks
+// any of them, naming the first few.
+std::array<int, 256> cp437Glyphs(const Font& font);
 
 }  // namespace keltun::shot

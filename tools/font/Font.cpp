@@ -3,8 +3,10 @@
 #include <zlib.h>
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
+#include "host/cp437.h"
 #include "host/utf8.h"
 
 namespace keltun::shot {
@@ -124,6 +126,34 @@ int Font::glyphFor(char32_t cp) const {
 bool Font::pixel(int g, int x, int y) const {
   const auto at = static_cast<std::size_t>(g * glyphBytes_ + y * rowBytes_ + x / 8);
   return (bitmaps_[at] >> (7 - x % 8)) & 1;
+}
+
+std::array<int, 256> cp437Glyphs(const Font& font) {
+  std::array<int, 256> glyphs{};
+  std::string missing;
+  int missingCount = 0;
+  for (int code = 0; code < 256; ++code) {
+    int g = code;
+    if (font.hasUnicodeTable()) {
+      g = font.glyphFor(cp437::kGlyph[static_cast<std::size_t>(code)]);
+      // 0 and 255 only need to look blank.
+      if (g < 0 && (code == 0 || code == 255)) g = font.glyphFor(U' ');
+    } else if (code >= font.glyphCount()) {
+      g = -1;
+    }
+    if (g < 0) {
+      if (++missingCount <= 8) {
+        missing += ' ';
+        missing += std::to_string(code);
+      }
+      continue;
+    }
+    glyphs[static_cast<std::size_t>(code)] = g;
+  }
+  if (missingCount > 0)
+    throw std::runtime_error("the font has no glyph for " + std::to_string(missingCount) +
+                             " code page 437 codes:" + missing + (missingCount > 8 ? " ..." : ""));
+  return glyphs;
 }
 
 }  // namespace keltun::shot
