@@ -290,15 +290,15 @@ def main():
     wanted = sys.argv[2:] or list(TERMINALS)
     missing_tools = [t for t in ("Xvfb", "xdotool", "import") if shutil.which(t) is None]
     if missing_tools:
-        print(f"{', '.join(missing_tools)} not installed: real terminals skipped (scripts/deps.sh test installs them)")
+        print(f"terminals: {', '.join(missing_tools)} not installed, every terminal skipped (scripts/deps.sh test installs them)")
         return 77
     if PPOLL is None:
-        print("cannot read a process's system call on this machine: real terminals skipped")
+        print("terminals: cannot read a process's system call on this machine, every terminal skipped")
         return 77
     present = [t for t in wanted if shutil.which(TERMINALS[t](["x"])[0])]
     skipped = [t for t in wanted if t not in present]
     if skipped:
-        print(f"skipped, not installed: {' '.join(skipped)}")
+        print(f"terminals: skipped, not installed: {' '.join(skipped)}")
     if not present:
         return 77
     xvfb, display = start_xvfb()
@@ -309,9 +309,9 @@ def main():
             try:
                 notes = try_terminal(name, keltun, display)
                 note = "".join(f"; {n}" for n in notes)
-                print(f"{name}: ok ({time.monotonic() - began:.1f} s){note}", flush=True)
+                print(f"terminals: {name} ok ({time.monotonic() - began:.1f} s){note}", flush=True)
             except (Failure, subprocess.CalledProcessError) as e:
-                print(f"{name}: FAIL: {e} ({time.monotonic() - began:.1f} s)", flush=True)
+                print(f"terminals: {name} FAIL: {e} ({time.monotonic() - began:.1f} s)", flush=True)
                 failed.append(name)
     finally:
         xvfb.terminate()
