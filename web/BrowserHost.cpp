@@ -14,9 +14,9 @@ constexpr double kMsPerTenSeconds = 10'000;
 constexpr double kTicksPerTenSeconds = 182;
 
 // clang-format off
-EM_JS(void, keltun_present, (const void* cells, int row, int col, int visible, int shape, int border,
+EM_JS(void, keltun_present, (const void* cells, int size, int row, int col, int visible, int shape, int border,
                              const char* text, int textLength), {
-  Module.keltunPage.present(HEAPU8.subarray(cells, cells + 4000), row, col, visible, shape, border,
+  Module.keltunPage.present(HEAPU8.subarray(cells, cells + size), row, col, visible, shape, border,
                             UTF8ToString(text, textLength));
 });
 EM_JS(void, keltun_bell, (), { Module.keltunPage.bell(); });
@@ -37,11 +37,11 @@ BrowserHost::BrowserHost() : start_(emscripten_get_now()) {}
 double BrowserHost::millis() const { return emscripten_get_now() - start_; }
 
 void BrowserHost::present(const Frame& frame) {
-  static_assert(sizeof(Cell) == 2 && sizeof(frame.cells) == 4000, "the page reads the cells as bytes");
+  static_assert(sizeof(Cell) == 2, "the page reads the cells as character and attribute bytes");
   text_ = frameText(frame);
   text_.pop_back();  // no line end after the last row
-  keltun_present(frame.cells.data(), frame.cursorRow, std::min(frame.cursorCol, kCols),
-                 frame.cursorVisible ? 1 : 0, frame.cursorShape == CursorShape::HalfBlock ? 1 : 0,
+  keltun_present(frame.cells.data(), static_cast<int>(sizeof frame.cells), frame.cursorRow,
+                 std::min(frame.cursorCol, kCols), frame.cursorVisible ? 1 : 0, static_cast<int>(frame.cursorShape),
                  frame.border, text_.data(), static_cast<int>(text_.size()));
 }
 
@@ -85,6 +85,7 @@ void BrowserHost::wait(std::optional<Ticks> deadline) {
   }
 }
 
+#ifdef KELTUN_TEST_HOOKS
 // For the browser tests: what terminal bytes decode to, as kind and code
 // pairs written over the bytes, so a test can check the page's key table
 // against the PC codes end to end. Returns the number of pairs.
@@ -101,6 +102,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int keltun_decode_keys(std::uint8_t* buffer, int
   }
   return n;
 }
+#endif
 
 void BrowserHost::writeOutput(std::string_view text) {
   keltun_output(text.data(), static_cast<int>(text.size()));

@@ -20,7 +20,7 @@ after(async () => {
 // Returns the first pixels that differ.
 function compareCanvas({ vga, cells, cursor, blinkOn }) {
   const font = Uint8Array.from(atob(window.KELTUN_VGA_FONT), (c) => c.charCodeAt(0));
-  const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 720, 400).data;
+  const data = window.keltunTest.source().getContext('2d').getImageData(0, 0, 720, 400).data;
   const wrong = [];
   for (let y = 0; y < 400 && wrong.length < 5; y++) {
     for (let x = 0; x < 720 && wrong.length < 5; x++) {
@@ -74,33 +74,6 @@ test('screens match the font and the palette pixel for pixel, box lines through 
   await k.waitText('SELECT AN OPTION BY PRESSING ITS LETTER');
   await canvasMatches(k, 'main menu: its ╔═╗ frame');
   assert.ok((await k.text()).includes('═'), 'a box line on screen');
-  await k.context.close();
-});
-
-test('the screen sits centred at the largest whole scale, the border colour around it', async () => {
-  for (const [viewport, scale] of [
-    [{ width: 1600, height: 950 }, 2],
-    [{ width: 800, height: 480 }, 1],
-    [{ width: 600, height: 300 }, 1],
-  ]) {
-    const k = await Keltun.open(browser, { viewport });
-    await k.waitText('▌▌▌');
-    const box = await k.page.evaluate(() => {
-      const r = document.getElementById('screen').getBoundingClientRect();
-      const d = document.getElementById('display').getBoundingClientRect();
-      return { left: r.left, top: r.top, width: r.width, height: r.height, dw: d.width, dh: d.height };
-    });
-    assert.equal(box.width, 720 * scale, `width at ${viewport.width}x${viewport.height}`);
-    assert.equal(box.height, 400 * scale);
-    if (box.dw >= box.width) assert.ok(Math.abs(box.left - (box.dw - box.width) / 2) <= 0.5, 'centred across');
-    if (box.dh >= box.height) assert.ok(Math.abs(box.top - (box.dh - box.height) / 2) <= 0.5, 'centred down');
-    await k.context.close();
-  }
-  // A window that grows takes the next scale at once.
-  const k = await Keltun.open(browser, { viewport: { width: 800, height: 480 } });
-  await k.waitText('▌▌▌');
-  await k.page.setViewportSize({ width: 2400, height: 1400 });
-  await k.page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 720 * 3);
   await k.context.close();
 });
 

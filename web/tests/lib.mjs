@@ -2,12 +2,17 @@
 // playwright-core, the built page opened from disk, and the screen read back
 // from the page's text copy and the cells it drew.
 import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 export const PAGE_PATH =
   process.env.KELTUN_WEB_PAGE || fileURLToPath(new URL('../../build/web/index.html', import.meta.url));
-export const PAGE_URL = pathToFileURL(PAGE_PATH).href + '?test';
+// The shipped page has no test hooks; the test page beside it is the same
+// program with them.
+export const SHIPPED_URL = pathToFileURL(PAGE_PATH).href;
+export const PAGE_URL = pathToFileURL(join(dirname(PAGE_PATH), 'test', 'index.html')).href;
 
 export function launch() {
   return chromium.launch({ executablePath: process.env.KELTUN_CHROMIUM || '/usr/bin/chromium' });
@@ -30,12 +35,16 @@ export class Keltun {
     this.page = page;
   }
 
-  static async open(browser, { viewport = { width: 800, height: 480 }, context } = {}) {
-    const ctx = context || (await browser.newContext({ viewport, acceptDownloads: true }));
+  // `options` go to the new context: viewport, deviceScaleFactor, hasTouch, ...
+  static async open(browser, { viewport = { width: 800, height: 480 }, context, url = PAGE_URL, ...options } = {}) {
+    const ctx = context || (await browser.newContext({ viewport, acceptDownloads: true, ...options }));
     const page = await ctx.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
-    await page.goto(PAGE_URL);
+    page.on('console', (m) => {
+      if (m.type() === 'error') errors.push(m.text());
+    });
+    await page.goto(url);
     const k = new Keltun(page);
     k.context = ctx;
     k.errors = errors;
@@ -112,4 +121,57 @@ export class Keltun {
 // The bytes of lines ended by CR LF.
 export function crlf(...lines) {
   return Buffer.from(lines.map((l) => l + '\r\n').join(''), 'latin1');
+}
+
+// A PNG as Chromium writes its screenshots (8-bit RGB or RGBA, not
+// interlaced), as { width, height, rgb(x, y) }.
+export function decodePng(png) {
+  let p = 8;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const idat = [];
+  while (p < png.length) {
+    const length = png.readUInt32BE(p);
+    const type = png.toString('latin1', p + 4, p + 8);
+    const data = png.subarray(p + 8, p + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) throw new Error('not an 8-bit, non-interlaced PNG');
+      channels = { 2: 3, 6: 4 }[data[9]];
+      if (!channels) throw new Error(`PNG colour type ${data[9]}`);
+    } else if (type === 'IDAT') idat.push(data);
+    p += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const px = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? px[y * stride + i - channels] : 0;
+      const b = y > 0 ? px[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? px[(y - 1) * stride + i - channels] : 0;
+      let v = line[i];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const pa = Math.abs(b - c);
+        const pb = Math.abs(a - c);
+        const pc = Math.abs(a + b - 2 * c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      px[y * stride + i] = v & 255;
+    }
+  }
+  return {
+    width, height,
+    rgb: (x, y) => {
+      const i = y * stride + x * channels;
+      return (px[i] << 16) | (px[i + 1] << 8) | px[i + 2];
+    },
+  };
 }

@@ -1,0 +1,30 @@
+// Finishes the linked page: a Content-Security-Policy that allows exactly the
+// page's own inline script and style (by hash) and the WebAssembly compile,
+// and nothing from anywhere else.
+//
+//   node finish.mjs index.html
+import { createHash } from 'node:crypto';
+import { readFileSync, renameSync, writeFileSync } from 'node:fs';
+
+const path = process.argv[2];
+let html = readFileSync(path, 'utf8');
+const hashes = (tag) =>
+  [...html.matchAll(new RegExp(`<${tag}>([\\s\\S]*?)</${tag}>`, 'g'))].map(
+    (m) => `'sha256-${createHash('sha256').update(m[1], 'utf8').digest('base64')}'`,
+  );
+const scripts = hashes('script');
+const styles = hashes('style');
+if (scripts.length === 0 || styles.length === 0) throw new Error(`${path}: no inline script or style`);
+const policy = [
+  "default-src 'none'",
+  `script-src ${scripts.join(' ')} 'wasm-unsafe-eval'`,
+  `style-src ${styles.join(' ')}`,
+  'img-src data:',
+  "base-uri 'none'",
+  "form-action 'none'",
+].join('; ');
+const marker = '<meta name="keltun-csp">';
+if (!html.includes(marker)) throw new Error(`${path}: no ${marker}`);
+html = html.replace(marker, `<meta http-equiv="Content-Security-Policy" content="${policy}">`);
+writeFileSync(path + '.tmp', html);
+renameSync(path + '.tmp', path);
