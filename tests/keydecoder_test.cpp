@@ -471,7 +471,7 @@ TEST(KeyDecoder, GarbageNeverSticks) {
     std::string bytes;
     for (int i = 0; i < 24; ++i) {
       seed = seed * 1103515245 + 12345;
-      const char pick[] = "\x1b[O;:0123456789~u$^@?ABCDPZ\x7f\xc3\xa9\xe2";
+      const char pick[] = "\x1b[O;:0123456789~u$^@?ABCDPZ]\a\\\x7f\xc3\xa9\xe2";
       bytes += pick[(seed >> 16) % (sizeof pick - 1)];
     }
     d.feed(bytes, 0);
