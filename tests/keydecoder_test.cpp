@@ -277,7 +277,6 @@ const Captured kCaptured[] = {
     {"st 0.9",           "st-256color",           "Shift+Delete",      "\x1b[2K",   {ext(83)}},
     {"st 0.9",           "st-256color",           "Ctrl+Delete",       "\x1b[M",    {ext(147)}},
     {"st 0.9",           "st-256color",           "Ctrl+Insert",       "\x1b[L",    {ext(146)}},
-    {"st 0.9",           "st-256color",           "Shift+Insert",      "\x1b[4l",   {ext(82)}},
     {"st 0.9",           "st-256color",           "Shift+Home",        "\x1b[2J",   {ext(71)}},
     {"st 0.9",           "st-256color",           "Home, Ctrl+Home",   "\x1b[H",    {ext(71)}},
     {"st 0.9",           "st-256color",           "keypad 5",          "\x1b[E",    {bare()}},

@@ -83,7 +83,6 @@ struct StRow {
 };
 constexpr StRow kSt[] = {
     {'h', 4, Key::Ins, 0},       // CSI 4h
-    {'l', 4, Key::Ins, kShift},  // CSI 4l
     {'L', 0, Key::Ins, kCtrl},   // CSI L
     {'P', 0, Key::Del, 0},       // CSI P
     {'K', 2, Key::Del, kShift},  // CSI 2K
