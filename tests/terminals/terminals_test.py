@@ -159,6 +159,10 @@ def waiting(pid, untimed):
     try:
         with open(f"/proc/{pid}/syscall") as f:
             call = f.read().split()
+    except PermissionError:
+        # Hidden from us (ptrace rules): a pause long enough on any machine.
+        time.sleep(1.5)
+        return True
     except OSError:
         return False
     return bool(call) and call[0] == str(PPOLL) and (not untimed or call[3] == "0x0")
