@@ -89,7 +89,8 @@ while not got.endswith(b"q"):
         break
     got += os.read(0, 64)
 termios.tcsetattr(0, termios.TCSANOW, old)
-open(sys.argv[1], "wb").write(got)
+open(sys.argv[1] + ".new", "wb").write(got)
+os.rename(sys.argv[1] + ".new", sys.argv[1])
 """
 
 
@@ -204,8 +205,10 @@ def try_terminal(name, keltun, display):
         f.write(f"""cd "{run_dir}"
 stty -g >"{work}/stty.before"
 sh -c 'echo $$ >"$1"; exec "$0"' "{keltun}" "{work}/pid"
-echo $? >"{work}/status"
+status=$?
 stty -g >"{work}/stty.after"
+echo $status >"{work}/status.new"
+mv "{work}/status.new" "{work}/status"
 python3 "{work}/after.py" "{work}/after"
 """)
     env = {
@@ -254,8 +257,9 @@ python3 "{work}/after.py" "{work}/after"
             if f.read() != g.read():
                 raise Failure("TESTBOX.BAS is not the box of 219: a key of the typed answer was read wrong")
         with open(os.path.join(work, "stty.before")) as b, open(os.path.join(work, "stty.after")) as a:
-            if b.read() != a.read():
-                raise Failure("the tty settings were not given back")
+            before, after = b.read().strip(), a.read().strip()
+            if before != after:
+                raise Failure(f"the tty settings were not given back: {before} -> {after}")
 
         # The terminal after the end.
         wait_until("the check after the end did not start", 10,
