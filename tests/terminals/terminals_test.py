@@ -99,7 +99,8 @@ class Failure(Exception):
 
 
 def run(args, **kw):
-    return subprocess.run(args, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, **kw).stdout
+    return subprocess.run(args, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=30,
+                          **kw).stdout
 
 
 def start_xvfb():
@@ -120,7 +121,7 @@ def grey_run_now(env, window):
     cursor is a solid bar of a cell's width; the glyphs' smoothed edges give
     a stray pixel of that grey here and there, never a row of them."""
     data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], env=env, check=True,
-                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=30).stdout
     # P6: magic, width, height, maximum, then the pixels.
     fields = data.split(maxsplit=4)
     if fields[0] != b"P6" or int(fields[3]) != 255:
@@ -186,7 +187,7 @@ def phase(what):
 def keys(env, names):
     phase(" ".join(names))
     for k in names:
-        subprocess.run(["xdotool", "key", "--clearmodifiers", k], env=env, check=True)
+        subprocess.run(["xdotool", "key", "--clearmodifiers", k], env=env, check=True, timeout=30)
         time.sleep(0.08)
 
 
@@ -318,7 +319,7 @@ def main():
                 notes = try_terminal(name, keltun, display)
                 note = "".join(f"; {n}" for n in notes)
                 print(f"terminals: {name} ok ({time.monotonic() - began:.1f} s){note}", flush=True)
-            except (Failure, subprocess.CalledProcessError) as e:
+            except (Failure, subprocess.SubprocessError) as e:
                 print(f"terminals: {name} FAIL: {e} ({time.monotonic() - began:.1f} s)", flush=True)
                 failed.append(name)
     finally:
