@@ -37,6 +37,9 @@ test_packages=(
   acl attr
   # the browser tests
   chromium
+  # the real terminals, on an X server of the test's own, typed at by xdotool;
+  # kitty and alacritty draw with Mesa's software OpenGL there
+  xvfb xdotool imagemagick xterm stterm rxvt-unicode alacritty kitty mlterm libgl1-mesa-dri
 )
 
 dry_run=0

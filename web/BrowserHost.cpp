@@ -67,7 +67,7 @@ std::optional<KeyEvent> BrowserHost::takeKey() {
 std::string BrowserHost::takePaste() { return decoder_.takePaste(); }
 
 Ticks BrowserHost::now() {
-  return static_cast<Ticks>(std::floor(millis() * kTicksPerTenSeconds / kMsPerTenSeconds));
+  return clock::ticksAfterNs(static_cast<std::int64_t>(millis() * 1e6));
 }
 
 void BrowserHost::wait(std::optional<Ticks> deadline) {
