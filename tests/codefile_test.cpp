@@ -633,10 +633,14 @@ TEST(CodeFileErrors, NoDescriptorLeftIsTooManyFiles) {
     ::getrlimit(RLIMIT_NOFILE, &lim);
     lim.rlim_cur = 64;
     ::setrlimit(RLIMIT_NOFILE, &lim);
-    (void)BasicError(err::TooManyFiles);  // a sanitizer's first check of the type needs a descriptor
+    // A sanitizer's first check of a type needs a descriptor: check both now.
+    (void)BasicError(err::TooManyFiles);
+    TempFileSlot temps;
+    TempFileRegistry& registry = temps;
+    registry.clear();
+    (void)temps.path();
     while (::dup(0) >= 0 || ::open("/", O_RDONLY) >= 0) {
     }
-    TempFileSlot temps;
     CodeFile file(temps, dir.path());
     return save(file, {"X"});
   });
