@@ -125,6 +125,10 @@ ui.display.addEventListener('pointerdown', (e) => {
   if (e.pointerType === 'touch' || e.pointerType === 'pen' || coarse.matches) touch.activate();
   else if (!window.getSelection().toString()) toScreen();
 });
+// The tap's own focus lands on the screen after the field took it.
+ui.display.addEventListener('focus', () => {
+  if (touch.isActive()) touch.focus();
+});
 window.addEventListener('keydown', keys.onKeyDown, true);
 window.addEventListener('keyup', keys.onKeyUp, true);
 document.addEventListener('paste', onPaste);
