@@ -18,12 +18,10 @@ namespace {
 struct Side {
   Screen screen;
   std::uint64_t bells = 0;
-  Side() {
-    screen.onBell = [this](std::uint64_t n) { bells += n; };
-  }
+  Side() : screen([this](std::uint64_t n) { bells += n; }) {}
 };
 
-void expectSame(const Side& ref, const Side& run) {
+void expectSame(Side& ref, Side& run) {
   KELTUN_FUZZ_CHECK(ref.screen.frame() == run.screen.frame(), "cells, attributes and shown cursor");
   KELTUN_FUZZ_CHECK(ref.screen.row() == run.screen.row(), "cursor row");
   KELTUN_FUZZ_CHECK(ref.screen.column() == run.screen.column(), "cursor column and pending wrap");

@@ -1,4 +1,4 @@
-// Console operations in any order with any arguments. The only failure the
+// Screen operations and write statements in any order with any arguments. The only failure the
 // console may report is "Illegal function call" (and "Type mismatch" from a
 // formatted field given the wrong kind of value); afterwards the cursor and
 // colours are always in range.
@@ -11,13 +11,12 @@
 #include "Targets.h"
 #include "console/Console.h"
 #include "console/Error.h"
-#include "host/HeadlessHost.h"
 
 namespace keltun::fuzz {
 
 namespace {
 
-void checkState(const Screen& s) {
+void checkState(Screen& s) {
   KELTUN_FUZZ_CHECK(s.row() >= 1 && s.row() <= kRows, "cursor row 1-25");
   KELTUN_FUZZ_CHECK(s.column() >= 1 && s.column() <= kCols + 1, "cursor column 1-81");
   KELTUN_FUZZ_CHECK((s.column() == kCols + 1) == s.wrapPending(), "column 81 is the pending wrap");
@@ -34,9 +33,7 @@ int int16(int v) { return static_cast<std::int16_t>(v & 0xFFFF); }
 }  // namespace
 
 int screen(const std::uint8_t* data, std::size_t size) {
-  HeadlessHost host;
-  Console con(host);
-  Screen& s = con.screen();
+  Screen s;
   ByteReader in(data, size);
   while (!in.done()) {
     const int fg = s.foreground(), bg = s.background(), border = s.border();
@@ -67,19 +64,19 @@ int screen(const std::uint8_t* data, std::size_t size) {
         case 8: s.lineBreak(); break;
         case 9: {
           const int n = int16(in.value());
-          con.print() << "*" << repeatChar(n, in.value()) << spaces(n) << lineEnd;
+          Statement(s) << "*" << repeatChar(n, in.value()) << spaces(n) << lineEnd;
           break;
         }
-        case 10: con.print() << charOf(in.value()) << TabTo{in.value()} << SkipSpaces{in.value()}; break;
+        case 10: Statement(s) << charOf(in.value()) << TabTo{in.value()} << SkipSpaces{in.value()}; break;
         case 11: {
           const std::string format(in.bytes(40));
           if (in.byte() & 1)
-            con.formatUsing(format, static_cast<double>(in.value()), in.byte() & 1);
+            formatUsing(s, format, static_cast<double>(in.value()), in.byte() & 1);
           else
-            con.formatUsing(format, std::string(in.bytes(10)), in.byte() & 1);
+            formatUsing(s, format, std::string(in.bytes(10)), in.byte() & 1);
           break;
         }
-        case 12: con.print() << int16(in.value()) << static_cast<float>(in.value()) / 7.0f; break;
+        case 12: Statement(s) << int16(in.value()) << static_cast<float>(in.value()) / 7.0f; break;
       }
     } catch (const BasicError& e) {
       KELTUN_FUZZ_CHECK(e.code() == err::IllegalFunctionCall || (op == 11 && e.code() == err::TypeMismatch),
@@ -90,7 +87,7 @@ int screen(const std::uint8_t* data, std::size_t size) {
     }
     checkState(s);
   }
-  con.flush();
+  s.settle();  // as the console does before it shows the screen
   return 0;
 }
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced with a probe command, from a build directory: any sanitizer report
 # then fails the run. Leaks are checked only where LeakSanitizer can run at
 # all (not under ptrace, as in some containers), which the probe shows.

@@ -33,7 +33,7 @@ class TourTest : public Harness {
     }
   }
   const Frame& firstPage() { return host.shots.at(0).frame; }
-  const Frame& now() { return con.screen().frame(); }
+  const Frame& now() { return con.frame(); }
 };
 
 TEST_F(TourTest, SampleCellsOfBothPages) {
@@ -121,7 +121,7 @@ TEST_F(TourTest, SecondPageIgnoresOtherKeys) {
   c.setColor(10, 0);
   h.type("xXNn\r").press(KeyEvent::ext(59)).press(KeyEvent::ext(50)).type("M");
   EXPECT_EQ(AsciiTour(c, file), Next::MainMenu);
-  EXPECT_TRUE(c.screen().frame() == onlyM);
+  EXPECT_TRUE(c.frame() == onlyM);
   EXPECT_TRUE(h.scriptDone());
 }
 

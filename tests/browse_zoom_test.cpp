@@ -31,7 +31,7 @@ class ZoomTest : public Harness {
       return Next::End;
     }
   }
-  const Frame& f() { return con.screen().frame(); }
+  const Frame& f() { return con.frame(); }
   int fgAt(int r, int c) { return fg(r, c); }
 };
 
@@ -90,10 +90,10 @@ TEST_F(ZoomTest, ResultLineForEachAnswer) {
       AsciiTour(c, file);
     } catch (const HeadlessHost::ScriptEnded&) {
     }
-    EXPECT_EQ(bytesAt(c.screen().frame(), 8, 24, static_cast<int>(k.shown.size())), k.shown) << k.typed;
+    EXPECT_EQ(bytesAt(c.frame(), 8, 24, static_cast<int>(k.shown.size())), k.shown) << k.typed;
     EXPECT_EQ(h.bells(), k.bells) << k.typed;
     // The reminder follows whatever the result line did.
-    EXPECT_EQ(bytesAt(c.screen().frame(), 10, 25, 15), "M or m for menu") << k.typed;
+    EXPECT_EQ(bytesAt(c.frame(), 10, 25, 15), "M or m for menu") << k.typed;
   }
 }
 
@@ -114,8 +114,8 @@ TEST_F(ZoomTest, CodeBeyondTheIntegersRaisesOverflowPastTheTrap) {
       EXPECT_EQ(e.code(), err::Overflow) << typed;
     }
     const std::string shown = std::string(typed[0] == '-' ? "" : " ") + typed + "  = ";
-    EXPECT_EQ(bytesAt(c.screen().frame(), 8, 24, static_cast<int>(shown.size()) + 1), shown + " ") << typed;
-    EXPECT_EQ(bytesAt(c.screen().frame(), 10, 25, 4), "    ") << "no reminder after " << typed;
+    EXPECT_EQ(bytesAt(c.frame(), 8, 24, static_cast<int>(shown.size()) + 1), shown + " ") << typed;
+    EXPECT_EQ(bytesAt(c.frame(), 10, 25, 4), "    ") << "no reminder after " << typed;
   }
 }
 

@@ -158,6 +158,54 @@ TEST_F(LocatedBoxTest, ValuesAreUsedAsTyped) {
   EXPECT_EQ(saved(), "");
 }
 
+// One rule a case, with the cells and the cursor it leaves. Codes that act
+// instead of showing leave a blank screen, and the cursor shows what they did.
+TEST_F(LocatedBoxTest, TheRulesAtTheEdges) {
+  const std::string a10(10, 'A'), side = "AAA    AAA";
+  const struct {
+    const char* name;
+    Values v;
+    std::vector<Put> shown;
+    int cursorRow, cursorCol;
+    int bells = 0;
+  } cases[] = {
+      {"L = 80: a 10-character edge does not fit and starts the next row",
+       {10, 65, 5, 80, 7},
+       {{6, 1, a10}, {7, 1, side}, {8, 1, a10}},
+       9,
+       1},
+      {"L = 80: a 1-character edge fits in column 80", {1, 65, 5, 80, 5}, {{5, 80, "A"}}, 6, 1},
+      {"T < 1: the refused rows draw where the cursor stands",
+       {10, 65, -3, 5, 4},
+       {{1, 1, "AAAAAAA    AAA"},
+        {2, 1, "AAA AAA    AAA"},
+        {3, 1, "AAA AAA    AAA"},
+        {4, 1, "AAA AAAAAAAAAA"}},
+       5,
+       1},
+      {"code 7 rings once a character and leaves no mark", {10, 7, 5, 5, 8}, {}, 9, 1, 10 + 2 * 6 + 10},
+      // No edges (W < 0) and no bottom row (B = 26): the cursor stays where
+      // the last wall's three tabs left it, at the stop after column 17.
+      {"code 9 moves to the next tab stop", {-1, 9, 5, 5, 26}, {}, 25, 25},
+      {"code 10 breaks the line", {3, 10, 5, 5, 5}, {}, 9, 1},
+      {"code 12 clears the screen and homes the cursor", {10, 12, 5, 5, 8}, {}, 2, 1},
+      {"code 13 breaks the line", {3, 13, 5, 5, 5}, {}, 9, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.clearPauses();
+    const int bellsBefore = host.bells();
+    host.type(answers(c.v) + "3\r");
+    EXPECT_EQ(LocatedBox(con, file), Next::MainMenu);
+    ASSERT_EQ(host.paused.size(), 2U);
+    testing::expectScreen(host.paused[0], imageOf(c.shown));
+    EXPECT_EQ(host.paused[0].cursorRow, c.cursorRow);
+    EXPECT_EQ(host.paused[0].cursorCol, c.cursorCol);
+    EXPECT_EQ(host.bells() - bellsBefore, c.bells);
+    con.setColor(10, 0);
+  }
+}
+
 TEST_F(LocatedBoxTest, SavedLinesKeepTheValuesAsTyped) {
   const struct {
     Values v;

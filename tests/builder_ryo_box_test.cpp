@@ -176,7 +176,7 @@ struct BoxRun {
       return std::nullopt;
     }
   }
-  const Frame& screen() const { return con.screen().frame(); }
+  const Frame& screen() { return con.frame(); }
   std::string saved() const { return testing::readFile(file.path()); }
   const Frame& prompts() const { return host.paused.at(0); }
 };

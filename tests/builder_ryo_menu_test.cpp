@@ -42,7 +42,7 @@ class RollYourOwnMenuTest : public Harness {
       return std::nullopt;
     }
   }
-  std::string cells(int r) { return testing::rowBytes(con.screen().frame(), r); }
+  std::string cells(int r) { return testing::rowBytes(con.frame(), r); }
 };
 
 TEST_F(RollYourOwnMenuTest, ScreenInTheColoursItWasEnteredWith) {

@@ -1,8 +1,9 @@
 // The twelve special boxes: each drawn screen cell for cell, and the
-// TESTBOX.BAS that each one saves, byte for byte.
+// TESTBOX.BAS that each one saves (its screen checked by SavedProgram).
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,7 +15,6 @@
 namespace keltun {
 namespace {
 
-using testing::basFile;
 using testing::Harness;
 using testing::readFile;
 using testing::rep;
@@ -31,7 +31,6 @@ struct DesignCase {
   char letter;
   std::vector<Rows> rows;
   int cursorRow, cursorCol;  // after the drawing
-  std::string file;          // TESTBOX.BAS after a save
 };
 
 // A frame of rows 1-23: top, 21 sides, bottom.
@@ -41,98 +40,20 @@ std::vector<Rows> frame(std::string top, std::string side, std::string bottom) {
 
 const std::vector<DesignCase>& cases() {
   static const std::vector<DesignCase> all = {
-      {'A', frame("╔" + rep(78, "═") + "╗", "║" + sp(78) + "║", "╚" + rep(78, "═") + "╝"), 24, 1,
-       basFile({
-           "PRINT CHR$(201); STRING$(78, 205); CHR$(187)",
-           "FOR SIDE = 1 TO 21",
-           "PRINT CHR$(186); SPACE$(78);  CHR$(186)",
-           "NEXT",
-           "PRINT CHR$(200); STRING$(78, 205); CHR$(188)",
-       })},
-      {'B', frame("╓" + rep(78, "─") + "╖", "║" + sp(78) + "║", "╙" + rep(78, "─") + "╜"), 24, 1,
-       basFile({
-           "PRINT CHR$(214); STRING$(78, 196); CHR$(183)",
-           "FOR SIDE = 1 TO 21",
-           "PRINT CHR$(186); SPACE$(78); CHR$(186)",
-           "NEXT",
-           "PRINT CHR$(211); STRING$(78, 196); CHR$(189)",
-       })},
-      {'C', frame("╒" + rep(78, "═") + "╕", "│" + sp(78) + "│", "╘" + rep(78, "═") + "╛"), 24, 1,
-       basFile({
-           "PRINT CHR$(213); STRING$(78, 205); CHR$(184)",
-           "FOR SIDE = 1 TO 21",
-           "PRINT CHR$(179); SPACE$(78); CHR$(179)",
-           "NEXT",
-           "PRINT CHR$(212); STRING$(78, 205); CHR$(190)",
-       })},
-      {'D', frame("╞" + rep(78, "═") + "╡", "│" + sp(78) + "│", "╞" + rep(78, "═") + "╡"), 24, 1,
-       basFile({
-           "PRINT CHR$(198); STRING$(78, 205); CHR$(181)",
-           "FOR SIDE = 1 TO 21",
-           "PRINT CHR$(179); SPACE$(78); CHR$(179)",
-           "NEXT",
-           "PRINT CHR$(198); STRING$(78, 205); CHR$(181)",
-       })},
-      {'E', frame(rep(80, "┼"), "┼┼" + sp(76) + "┼┼", rep(80, "┼")), 24, 1,
-       basFile({
-           "PRINT STRING$(80, 197)",
-           "FOR SIDE = 1 TO 21",
-           "PRINT STRING$(2, 197); SPACE$(76); STRING$(2, 197)",
-           "NEXT",
-           "PRINT STRING$(80, 197)",
-       })},
+      {'A', frame("╔" + rep(78, "═") + "╗", "║" + sp(78) + "║", "╚" + rep(78, "═") + "╝"), 24, 1},
+      {'B', frame("╓" + rep(78, "─") + "╖", "║" + sp(78) + "║", "╙" + rep(78, "─") + "╜"), 24, 1},
+      {'C', frame("╒" + rep(78, "═") + "╕", "│" + sp(78) + "│", "╘" + rep(78, "═") + "╛"), 24, 1},
+      {'D', frame("╞" + rep(78, "═") + "╡", "│" + sp(78) + "│", "╞" + rep(78, "═") + "╡"), 24, 1},
+      {'E', frame(rep(80, "┼"), "┼┼" + sp(76) + "┼┼", rep(80, "┼")), 24, 1},
       {'F',
        frame(rep(9, "═") + "╦" + rep(60, "═") + "╦" + rep(9, "═"), sp(9) + "║" + sp(60) + "║" + sp(9),
              rep(9, "═") + "╩" + rep(60, "═") + "╩" + rep(9, "═")),
-       24, 1,
-       basFile({
-           R"x(PRINT STRING$(9, 205)"╦"STRING$(60, 205)"╦"STRING$(9, 205))x",
-           "FOR SIDE = 1 TO 21",
-           R"x(LOCATE side + 1, 10: PRINT"║"SPACE$(60)"║")x",
-           "NEXT",
-           R"x(PRINT STRING$(9, 205)"╩"STRING$(60, 205)"╩"STRING$(9, 205))x",
-       })},
-      {'G', frame(rep(80, "╪"), "╪╪" + sp(76) + "╪╪", rep(80, "╪")), 24, 1,
-       basFile({
-           "PRINT STRING$(80, 216)",
-           "FOR SIDE = 1 TO 21",
-           "PRINT STRING$(2, 216); SPACE$(76); STRING$(2, 216)",
-           "NEXT",
-           "PRINT STRING$(80, 216)",
-       })},
-      {'H', frame(rep(80, "╫"), "║ ║" + sp(74) + "║ ║", rep(80, "╫")), 24, 1,
-       basFile({
-           "PRINT STRING$(80, 215)",
-           "FOR SIDE = 1 TO 21",
-           R"x(PRINT"║ ║"SPACE$(74)"║ ║")x",
-           "NEXT",
-           "PRINT STRING$(80, 215)",
-       })},
-      {'I', frame(rep(80, "║"), "║║" + sp(76) + "║║", rep(80, "║")), 24, 1,
-       basFile({
-           "PRINT STRING$(80, 186)",
-           "FOR SIDE = 1 TO 21",
-           "PRINT  CHR$(186); CHR$(186); SPACE$(76); CHR$(186); CHR$(186)",
-           "NEXT",
-           "PRINT STRING$(80, 186)",
-       })},
+       24, 1},
+      {'G', frame(rep(80, "╪"), "╪╪" + sp(76) + "╪╪", rep(80, "╪")), 24, 1},
+      {'H', frame(rep(80, "╫"), "║ ║" + sp(74) + "║ ║", rep(80, "╫")), 24, 1},
+      {'I', frame(rep(80, "║"), "║║" + sp(76) + "║║", rep(80, "║")), 24, 1},
       // One row shorter: the cursor waits after column 80 of row 22.
-      {'J',
-       {{1, 1, rep(40, "╠╣")}, {2, 21, "╠╣╠╣" + sp(72) + "╠╣╠╣"}, {22, 22, rep(40, "╠╣")}},
-       22,
-       81,
-       basFile({
-           R"x(Style$ ="╠╣")x",
-           "FOR TOP = 1 TO 40",
-           "PRINT Style$;",
-           "NEXT",
-           "FOR side = 2 TO 21",
-           "PRINT Style$; Style$; SPACE$(72); Style$; Style$",
-           "NEXT",
-           "FOR bottom = 1 TO 40",
-           "PRINT Style$;",
-           "NEXT",
-       })},
+      {'J', {{1, 1, rep(40, "╠╣")}, {2, 21, "╠╣╠╣" + sp(72) + "╠╣╠╣"}, {22, 22, rep(40, "╠╣")}}, 22, 81},
       {'K',
        {{1, 1, sp(5) + "╔" + rep(68, "═") + "╗" + sp(5)},
         {2, 7, sp(5) + "║" + sp(68) + "║" + sp(5)},
@@ -142,22 +63,7 @@ const std::vector<DesignCase>& cases() {
         {17, 22, sp(5) + "║" + sp(68) + "║" + sp(5)},
         {23, 23, sp(5) + "╚" + rep(68, "═") + "╝" + sp(5)}},
        24,
-       1,
-       basFile({
-           "LOCATE 1, 6: PRINT CHR$(201); STRING$(68, 205); CHR$(187)",
-           "FOR side = 2 TO 7",
-           "LOCATE side, 6: PRINT CHR$(186); SPACE$(68); CHR$(186)",
-           "NEXT",
-           "PRINT CHR$(201); STRING$(4, 205); CHR$(188); SPACE$(68); CHR$(200); STRING$(4, 205); CHR$(187)",
-           "FOR side = 10 TO 16",
-           "PRINT CHR$(186); SPACE$(78); CHR$(186)",
-           "NEXT",
-           "PRINT CHR$(200); STRING$(4, 205); CHR$(187); SPACE$(68); CHR$(201); STRING$(4, 205); CHR$(188)",
-           "FOR side = 17 TO 22",
-           "LOCATE side, 6: PRINT CHR$(186); SPACE$(68); CHR$(186)",
-           "NEXT",
-           "LOCATE 23, 6: PRINT CHR$(200); STRING$(68, 205); CHR$(188)",
-       })},
+       1},
       {'L',
        {{1, 1, "╔════╗" + sp(68) + "╔════╗"},
         {2, 2, "║" + sp(4) + "╚" + rep(68, "═") + "╝" + sp(4) + "║"},
@@ -165,16 +71,7 @@ const std::vector<DesignCase>& cases() {
         {22, 22, "║" + sp(4) + "╔" + rep(68, "═") + "╗" + sp(4) + "║"},
         {23, 23, "╚════╝" + sp(68) + "╚════╝"}},
        24,
-       1,
-       basFile({
-           R"x(PRINT"╔════╗"SPACE$(68)"╔════╗")x",
-           "FOR side = 1 TO 21",
-           R"x(PRINT"║"SPACE$(78)"║")x",
-           "NEXT",
-           R"x(LOCATE 2, 6: PRINT"╚"STRING$(68, 205)"╝")x",
-           R"x(LOCATE 22, 6: PRINT"╔"STRING$(68, 205)"╗")x",
-           R"x(LOCATE 23, 1: PRINT"╚════╝"SPACE$(68)"╚════╝")x",
-       })},
+       1},
   };
   return all;
 }
@@ -229,7 +126,7 @@ TEST_F(DesignTest, OnlyLettersAToLAreDesigns) {
   EXPECT_EQ(saved(), "");
 }
 
-// Choosing 1 in the save menu: "CLS" and exactly the design's lines.
+// Choosing 1 in the save menu: "CLS" and as many lines as the design has.
 TEST_F(SaveFlowTest, SavingWritesTheStatementsThatRedrawTheBox) {
   const std::size_t lines[] = {6, 6, 6, 6, 6, 6, 6, 6, 6, 11, 14, 8};
   for (std::size_t i = 0; i < cases().size(); ++i) {
@@ -237,7 +134,8 @@ TEST_F(SaveFlowTest, SavingWritesTheStatementsThatRedrawTheBox) {
     con.setColor(10, 0);  // the save menu left yellow; the gallery leaves light green
     host.type("1\r");
     EXPECT_EQ(SpecialBox(con, file, d.letter), Next::MainMenu) << d.letter;
-    EXPECT_EQ(saved(), d.file) << d.letter;
+    // What the lines draw is SavedProgram's to check (saved_program_test.cpp).
+    EXPECT_TRUE(saved().starts_with("CLS\r\n")) << d.letter;
     EXPECT_EQ(lineCount(saved()), lines[i]) << d.letter;
     EXPECT_FALSE(file.isOpen()) << d.letter;
     // The save menu's colours are left for the main menu.
@@ -289,7 +187,7 @@ TEST_F(SaveFlowTest, RedoOrMainMenuWritesNothing) {
 TEST_F(SaveFlowTest, FromTheMainMenuToASavedFile) {
   host.type("dl1\r");
   EXPECT_EQ(run(Next::MainMenu), Next::MainMenu);
-  EXPECT_EQ(saved(), cases()[11].file);
+  EXPECT_EQ(saved(), readFile(std::filesystem::path(KELTUN_GOLDEN_DIR) / "design-l-saved.bas"));
   EXPECT_EQ(row(5).substr(0, 3), "║");  // the main menu's frame
 }
 

@@ -185,7 +185,7 @@ TEST_F(GalleryTest, LooksTheSameFromTheRedoMenuAndTheMainMenu) {
     c.setColor(entry[i], 0);
     h.type("q");
     EXPECT_EQ(SpecialBoxGallery(c), Next::MainMenu);
-    seen[i] = c.screen().frame();
+    seen[i] = c.frame();
   }
   for (int r = 1; r <= 25; ++r)
     for (int col = 1; col <= 80; ++col) {

@@ -22,7 +22,7 @@ class ErrorReportTest : public ::testing::Test {
   Console con{host};
 
   void SetUp() override { con.clearScreen(); }
-  std::string rowText(int r) { return testing::rowBytes(con.screen().frame(), r); }
+  std::string rowText(int r) { return testing::rowBytes(con.frame(), r); }
   // Something on the screen with the cursor after it on row 5.
   void before() {
     con.locate(5, 30);
@@ -65,7 +65,7 @@ TEST_F(ErrorReportTest, OnTheScreenFromTheCursorThenWaitsForAKey) {
   EXPECT_EQ(con.screen().column(), 1);
   EXPECT_EQ(host.now(), 100);
   EXPECT_TRUE(host.scriptDone());
-  EXPECT_EQ(host.frame(), con.screen().frame());
+  EXPECT_EQ(host.frame(), con.frame());
   EXPECT_TRUE(host.output().empty());
 }
 
@@ -113,7 +113,7 @@ TEST_F(ErrorReportTest, RedirectedInputShowsTheReportWithoutAKeyWait) {
   EXPECT_EQ(con.screen().row(), 7);
   EXPECT_FALSE(host.scriptDone());
   EXPECT_EQ(host.now(), 0);
-  EXPECT_EQ(host.frame(), con.screen().frame());
+  EXPECT_EQ(host.frame(), con.frame());
 }
 
 TEST_F(ErrorReportTest, RedirectedOutputGetsPlainTextAndTheRunEndsAtOnce) {

@@ -30,7 +30,7 @@ class ErrorTrapTest : public ::testing::Test {
 
   void SetUp() override { con.clearScreen(); }
   std::string saved() { return readFile(file.path()); }
-  std::string rowText(int r) { return testing::rowBytes(con.screen().frame(), r); }
+  std::string rowText(int r) { return testing::rowBytes(con.frame(), r); }
   void writeOld() { std::ofstream(file.path(), std::ios::binary) << "CLS\r\nOLD\r\n"; }
 };
 

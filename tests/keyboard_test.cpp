@@ -77,6 +77,18 @@ TEST_F(KeyboardTest, ABareModifierEndsAPauseButIsNeverQueued) {
   EXPECT_EQ(con.waitKey(), "z");
 }
 
+// Unlike a pause: a key does not end the delay, and keys typed before or
+// during it are gone afterwards; one typed after it is kept.
+TEST_F(KeyboardTest, DelayDiscardingRunsItsFullLengthAndDropsTheKeys) {
+  host.press(KeyEvent::ch('a'), When::At, 0)
+      .press(KeyEvent::ch('b'), When::At, 5)
+      .press(KeyEvent::ext(72), When::At, 17)
+      .press(KeyEvent::ch('c'), When::At, 30);
+  con.delayDiscarding(1);
+  EXPECT_EQ(host.now(), 18);
+  EXPECT_EQ(con.waitKey(), "c");
+}
+
 TEST_F(KeyboardTest, TheScreenIsShownBeforeEveryWait) {
   con.clearScreen();
   con.writeText("hi");

@@ -81,7 +81,7 @@ class FormatTest : public ::testing::Test {
   void SetUp() override { con.clearScreen(); }
   std::string rowText(int r, int from, int len) {
     std::string s;
-    for (int c = from; c < from + len; ++c) s.push_back(static_cast<char>(con.screen().frame().at(r, c).ch));
+    for (int c = from; c < from + len; ++c) s.push_back(static_cast<char>(con.frame().at(r, c).ch));
     return s;
   }
 };

@@ -193,7 +193,7 @@ class UnusableEntry : public Harness {
 TEST_F(UnusableEntry, CloseUpOfACodeBeyondTheCharactersSkipsOnlyTheCharacters) {
   host.type(" Z300\r");
   run(Next::AsciiTour);
-  EXPECT_EQ(cells(con.screen().frame(), 8, 24, 14), " 300  =       ");
+  EXPECT_EQ(cells(con.frame(), 8, 24, 14), " 300  =       ");
   EXPECT_NE(row(10).find("M or m for menu"), std::string::npos);
 }
 

@@ -21,6 +21,7 @@ struct Case {
   std::string name;
   std::string answers;
   testing::Builder builder;
+  testing::Seen seen = testing::Seen::UnderPanel;
 };
 
 Case full(int code) { return {"full " + std::to_string(code), typed({code}), FullScreenBox}; }
@@ -28,7 +29,8 @@ Case full(int code) { return {"full " + std::to_string(code), typed({code}), Ful
 Case located(int w, int c, int t, int l, int b) {
   return {"located W=" + std::to_string(w) + " C=" + std::to_string(c) + " T=" + std::to_string(t) +
               " L=" + std::to_string(l) + " B=" + std::to_string(b),
-          typed({w, c}) + std::to_string(t) + "," + std::to_string(l) + "\r" + typed({b}), LocatedBox};
+          typed({w, c}) + std::to_string(t) + "," + std::to_string(l) + "\r" + typed({b}), LocatedBox,
+          testing::Seen::AtPause};
 }
 
 Case roll(std::vector<int> codes) {
@@ -49,7 +51,16 @@ Case special(char letter) {
 
 std::vector<Case> cases() {
   std::vector<Case> out = {
-      full(219), full(65), full(300), full(-1), full(0), full(7), full(9), full(10), full(12), full(13),
+      full(219),
+      full(65),
+      full(300),
+      full(-1),
+      full(0),
+      full(7),
+      full(9),
+      full(10),
+      full(12),
+      full(13),
       // The located box at the edges of its rules.
       located(40, 219, 5, 10, 12),  // the worked example
       located(6, 178, 3, 3, 9),     // W = 6: the walls touch
@@ -75,8 +86,12 @@ std::vector<Case> cases() {
       located(10, 10, 5, 5, 9),     // line feeds
       located(10, 12, 5, 5, 9),     // each clears the screen
       located(10, 13, 5, 5, 9),     // carriage returns
-      roll({219, 178}), roll({219, 178, 177, 176}), roll({1, 2, 3, 4, 5, 6, 7, 8}),
-      roll({201, 205, 187, 186, 188, 200, 65, 66, 67, 68}), roll({13, 65}), roll({9, 9, 9, 9}),
+      roll({219, 178}),
+      roll({219, 178, 177, 176}),
+      roll({1, 2, 3, 4, 5, 6, 7, 8}),
+      roll({201, 205, 187, 186, 188, 200, 65, 66, 67, 68}),
+      roll({13, 65}),
+      roll({9, 9, 9, 9}),
   };
   for (char letter = 'A'; letter <= 'L'; ++letter) out.push_back(special(letter));
   return out;
@@ -84,7 +99,7 @@ std::vector<Case> cases() {
 
 TEST(SavedProgram, RedrawsWhatEachBuilderDrew) {
   for (const Case& c : cases()) {
-    const testing::BoxRun box = runBox(c.answers, c.builder);
+    const testing::BoxRun box = runBox(c.answers, c.builder, c.seen);
     EXPECT_TRUE(testing::redraws(box)) << c.name;
   }
 }

@@ -40,16 +40,14 @@ Screen prepared(const Start& s) {
 struct Counted {
   Screen screen;
   std::uint64_t bells = 0;
-  explicit Counted(const Screen& from) : screen(from) {
-    screen.onBell = [this](std::uint64_t n) { bells += n; };
-  }
+  explicit Counted(const Screen& from) : screen(from, [this](std::uint64_t n) { bells += n; }) {}
   Counted(const Counted&) = delete;
 };
 
-std::string differences(const Counted& want, const Counted& got) {
+std::string differences(Counted& want, Counted& got) {
   std::string out;
-  const Screen& a = want.screen;
-  const Screen& b = got.screen;
+  Screen& a = want.screen;
+  Screen& b = got.screen;
   if (a.row() != b.row() || a.column() != b.column())
     out += "cursor " + std::to_string(b.row()) + "," + std::to_string(b.column()) + " instead of " +
            std::to_string(a.row()) + "," + std::to_string(a.column()) + "; ";

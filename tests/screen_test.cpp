@@ -5,7 +5,6 @@
 
 #include "console/Console.h"
 #include "console/Error.h"
-#include "host/HeadlessHost.h"
 #include "host/cp437.h"
 
 namespace keltun {
@@ -13,15 +12,18 @@ namespace {
 
 class ScreenTest : public ::testing::Test {
  protected:
-  HeadlessHost host;
-  Console con{host};
-  Screen& s = con.screen();
+  std::uint64_t bells = 0;
+  Screen s{[this](std::uint64_t n) { bells += n; }};
 
-  void SetUp() override { con.clearScreen(); }
+  void SetUp() override { s.clear(); }
+  // Write statements, as the console makes them on its screen.
+  Statement print() { return Statement(s); }
+  void writeText(std::string_view text) { print() << text; }
+  void writeLine(std::string_view text = {}) { print() << text << lineEnd; }
   char at(int r, int c) { return static_cast<char>(s.frame().at(r, c).ch); }
   void mark(int r, std::string_view text) {
     s.locate(r, 1);
-    con.writeText(text);
+    writeText(text);
   }
   void expectIllegal(auto&& f) {
     try {
@@ -35,14 +37,14 @@ class ScreenTest : public ::testing::Test {
 
 TEST_F(ScreenTest, FullRowThenLineEndTakesOneRow) {
   s.locate(5, 1);
-  con.writeLine(std::string(80, 'x'));
+  writeLine(std::string(80, 'x'));
   EXPECT_EQ(s.row(), 6);
   EXPECT_EQ(s.column(), 1);
   EXPECT_EQ(at(6, 1), ' ');
 }
 
 TEST_F(ScreenTest, LongTextWrapsOntoFollowingRows) {
-  con.writeLine(std::string(160, 'y'));
+  writeLine(std::string(160, 'y'));
   EXPECT_EQ(at(1, 80), 'y');
   EXPECT_EQ(at(2, 80), 'y');
   EXPECT_EQ(s.row(), 3);
@@ -51,7 +53,7 @@ TEST_F(ScreenTest, LongTextWrapsOntoFollowingRows) {
 
 TEST_F(ScreenTest, ThreeItemsOfSixSixtyEightSixFillOneRow) {
   s.locate(3, 1);
-  con.print() << std::string(6, 'a') << std::string(68, ' ') << std::string(6, 'b') << lineEnd;
+  print() << std::string(6, 'a') << std::string(68, ' ') << std::string(6, 'b') << lineEnd;
   EXPECT_EQ(at(3, 1), 'a');
   EXPECT_EQ(at(3, 80), 'b');
   EXPECT_EQ(s.row(), 4);
@@ -61,7 +63,7 @@ TEST_F(ScreenTest, ThreeItemsOfSixSixtyEightSixFillOneRow) {
 TEST_F(ScreenTest, WrapIsDeferredUntilTheNextGlyph) {
   mark(1, "top");
   s.locate(24, 1);
-  con.writeText(std::string(80, 'z'));
+  writeText(std::string(80, 'z'));
   EXPECT_TRUE(s.wrapPending());
   EXPECT_EQ(s.column(), 81);
   EXPECT_EQ(s.row(), 24);
@@ -77,7 +79,7 @@ TEST_F(ScreenTest, LineEndOnRow24ScrollsButRow25Stays) {
   mark(2, "second");
   mark(25, "bottom");
   s.locate(24, 1);
-  con.writeLine("last");
+  writeLine("last");
   EXPECT_EQ(at(1, 1), 's');
   EXPECT_EQ(at(23, 1), 'l');
   EXPECT_EQ(at(24, 1), ' ');
@@ -88,7 +90,7 @@ TEST_F(ScreenTest, LineEndOnRow24ScrollsButRow25Stays) {
 TEST_F(ScreenTest, LineEndOnRow25ScrollsAndLandsOnRow24) {
   mark(2, "second");
   s.locate(25, 1);
-  con.writeLine();
+  writeLine();
   EXPECT_EQ(at(1, 1), 's');
   EXPECT_EQ(s.row(), 24);
   EXPECT_EQ(s.column(), 1);
@@ -107,7 +109,7 @@ class FitRule : public ScreenTest, public ::testing::WithParamInterface<FitCase>
 TEST_P(FitRule, ItemStartsWhereItFits) {
   const FitCase& fc = GetParam();
   s.locate(5, fc.column);
-  con.writeText(std::string(fc.length, 'q'));
+  writeText(std::string(fc.length, 'q'));
   const int startRow = fc.expectRow;
   EXPECT_EQ(at(startRow, fc.expectCol), 'q');
   if (fc.expectCol > 1) {
@@ -126,13 +128,13 @@ INSTANTIATE_TEST_SUITE_P(Items, FitRule,
 
 TEST_F(ScreenTest, NumberOfThreeCharactersAtColumn79Breaks) {
   s.locate(5, 79);
-  con.print() << 5;
+  print() << 5;
   EXPECT_EQ(at(6, 2), '5');
 }
 
 TEST_F(ScreenTest, TwoHundredFiftySixAtColumn1IsNotBrokenFirst) {
   s.locate(5, 1);
-  con.writeText(std::string(256, 'w'));
+  writeText(std::string(256, 'w'));
   EXPECT_EQ(at(5, 1), 'w');
   EXPECT_EQ(at(8, 16), 'w');
 }
@@ -143,10 +145,10 @@ TEST_F(ScreenTest, GlyphCodesShowAndControlCodesAct) {
     s.put(static_cast<std::uint8_t>(c));
     EXPECT_EQ(s.frame().at(3, 1).ch, c) << c;
   }
-  const int bellsBefore = host.bells();
+  const std::uint64_t bellsBefore = bells;
   s.locate(4, 5);
   s.put(7);
-  EXPECT_EQ(host.bells(), bellsBefore + 1);
+  EXPECT_EQ(bells, bellsBefore + 1);
   EXPECT_EQ(s.column(), 5);
   EXPECT_EQ(at(4, 5), ' ');
   for (int c : {10, 13}) {
@@ -204,8 +206,8 @@ TEST_F(ScreenTest, CursorMovingControlCodesFromAPendingWrap) {
     std::uint8_t code;
     int row, toRow, toCol;
   } cases[] = {
-      {28, 5, 6, 1},   {28, 23, 24, 1}, {28, 24, 24, 81}, {28, 25, 25, 81}, {29, 5, 5, 80},
-      {29, 25, 25, 80}, {30, 5, 4, 81}, {30, 25, 25, 81}, {31, 5, 6, 81},   {31, 24, 24, 81},
+      {28, 5, 6, 1},    {28, 23, 24, 1}, {28, 24, 24, 81}, {28, 25, 25, 81}, {29, 5, 5, 80},
+      {29, 25, 25, 80}, {30, 5, 4, 81},  {30, 25, 25, 81}, {31, 5, 6, 81},   {31, 24, 24, 81},
   };
   for (auto c : cases) {
     s.locate(c.row, 1);
@@ -237,18 +239,18 @@ TEST_F(ScreenTest, GlyphAfterRightFromAPendingWrapOnRow24StillWraps) {
 
 TEST_F(ScreenTest, ColoursMakeTheAttribute) {
   s.setColor(0, 14);
-  con.writeText("x");
+  writeText("x");
   const Cell cell = s.frame().at(1, 1);
   EXPECT_EQ(cell.foreground(), 0);
   EXPECT_EQ(cell.background(), 6) << "background 14 shows brown";
   s.setColor(16 + 10, 15);
-  con.writeText("y");
+  writeText("y");
   EXPECT_EQ(s.frame().at(1, 2).attr, 0x80 | (7 << 4) | 10);
 }
 
 TEST_F(ScreenTest, ClearUsesTheCurrentBackground) {
   s.setColor(7, 4);
-  con.clearScreen();
+  s.clear();
   EXPECT_EQ(s.frame().at(25, 80).attr, 0x47);
   EXPECT_EQ(s.row(), 1);
 }
@@ -268,7 +270,7 @@ TEST_F(ScreenTest, LocateChecksItsArguments) {
 
 TEST_F(ScreenTest, LocateWithoutColumnKeepsAPendingWrap) {
   s.locate(3, 1);
-  con.writeText(std::string(80, 'a'));
+  writeText(std::string(80, 'a'));
   s.locate(5);
   EXPECT_EQ(s.column(), 81);
   s.locate(std::nullopt, 4);
@@ -299,7 +301,7 @@ TEST_F(ScreenTest, StringFunctions) {
 
 TEST_F(ScreenTest, AFailingItemKeepsTheEarlierOnesAndSkipsTheLineEnd) {
   s.locate(3, 1);
-  expectIllegal([&] { con.print() << "ab" << charOf(300) << "cd" << lineEnd; });
+  expectIllegal([&] { print() << "ab" << charOf(300) << "cd" << lineEnd; });
   EXPECT_EQ(at(3, 1), 'a');
   EXPECT_EQ(at(3, 3), ' ');
   EXPECT_EQ(s.row(), 3);
@@ -308,19 +310,19 @@ TEST_F(ScreenTest, AFailingItemKeepsTheEarlierOnesAndSkipsTheLineEnd) {
 
 TEST_F(ScreenTest, TabToAndSkipSpaces) {
   s.locate(3, 1);
-  con.print() << TabTo{22};
+  print() << TabTo{22};
   EXPECT_EQ(s.column(), 22);
-  con.print() << TabTo{10};
+  print() << TabTo{10};
   EXPECT_EQ(s.row(), 4);
   EXPECT_EQ(s.column(), 10);
-  con.print() << TabTo{0};
+  print() << TabTo{0};
   EXPECT_EQ(s.row(), 5);
   EXPECT_EQ(s.column(), 1);
-  con.print() << TabTo{81};  // 81 wraps to column 1 again
+  print() << TabTo{81};  // 81 wraps to column 1 again
   EXPECT_EQ(s.column(), 1);
-  con.print() << SkipSpaces{82};
+  print() << SkipSpaces{82};
   EXPECT_EQ(s.column(), 3);
-  con.print() << SkipSpaces{-4};
+  print() << SkipSpaces{-4};
   EXPECT_EQ(s.column(), 3);
 }
 

@@ -135,7 +135,7 @@ TEST_F(MenuTest, OtherKeysShowTheWrongKeyMessageForTwoSeconds) {
     EXPECT_EQ(message.at(17, 60).foreground(), 10) << k.name;  // the blanking spaces
     EXPECT_EQ(h.shots[2].at, h.shots[1].at + 36) << k.name;
     // The prompt is back over the message when C is read.
-    EXPECT_EQ(bytesAt(c.screen().frame(), 17, 23, 39), "SELECT AN OPTION BY PRESSING ITS LETTER") << k.name;
+    EXPECT_EQ(bytesAt(c.frame(), 17, 23, 39), "SELECT AN OPTION BY PRESSING ITS LETTER") << k.name;
   }
 }
 
@@ -185,8 +185,8 @@ TEST_F(MenuTest, FrameColourAfterTheTour) {
     } catch (const HeadlessHost::ScriptEnded&) {
     }
     EXPECT_EQ(next, Next::MainMenu) << k.keys;
-    EXPECT_EQ(c.screen().frame().at(4, 1).foreground(), k.frame) << k.keys;
-    EXPECT_EQ(bytesAt(c.screen().frame(), 4, 1, 6), cp("╔════╗")) << k.keys;
+    EXPECT_EQ(c.frame().at(4, 1).foreground(), k.frame) << k.keys;
+    EXPECT_EQ(bytesAt(c.frame(), 4, 1, 6), cp("╔════╗")) << k.keys;
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "host/cp437.h"
+#include "host/FrameText.h"
 
 namespace keltun {
 
@@ -38,11 +38,8 @@ double BrowserHost::millis() const { return emscripten_get_now() - start_; }
 
 void BrowserHost::present(const Frame& frame) {
   static_assert(sizeof(Cell) == 2, "the page reads the cells as character and attribute bytes");
-  text_.clear();
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kCols; ++c) cp437::appendUtf8(text_, frame.at(r, c).ch);
-    if (r < kRows) text_ += '\n';
-  }
+  text_ = frameText(frame);
+  text_.pop_back();  // no line end after the last row
   keltun_present(frame.cells.data(), static_cast<int>(sizeof frame.cells), frame.cursorRow,
                  std::min(frame.cursorCol, kCols), frame.cursorVisible ? 1 : 0, static_cast<int>(frame.cursorShape),
                  frame.border, text_.data(), static_cast<int>(text_.size()));

@@ -3,31 +3,30 @@
 #include "BorderSuggestions.h"
 #include "saving/Menus.h"
 
-namespace keltun {
+namespace keltun::flow {
 
-Next runBuilder(Console& con, CodeFile& file, const BuilderFlow& flow) {
-  ErrorTrap trap(file);
-  if (flow.ask) {
-    con.clearScreen();
-    if (flow.suggestions) BorderSuggestions(con);
-    flow.ask(trap);
-  }
-
+void startPromptScreen(Console& con, bool suggestions) {
   con.clearScreen();
-  flow.draw(trap);
-  if (flow.pauseAfterDrawing > 0) con.pause(flow.pauseAfterDrawing);
+  if (suggestions) BorderSuggestions(con);
+}
 
+std::optional<Next> offerSave(Console& con, int pauseAfterDrawing) {
+  if (pauseAfterDrawing > 0) con.pause(pauseAfterDrawing);
   switch (SaveMenu(con)) {
-    case SaveChoice::Save: break;
+    case SaveChoice::Save: return std::nullopt;
     case SaveChoice::Redo: return Next::RedoMenu;
     case SaveChoice::Back: return Next::MainMenu;
   }
-
-  file.open();
-  for (const std::string& line : flow.saved()) trap.unit([&] { file.writeLine(line); });
-  trap.unit([&] { file.close(); });
-  if (flow.pauseAfterSaving > 0) con.pause(flow.pauseAfterSaving);
   return Next::MainMenu;
 }
 
-}  // namespace keltun
+Next save(Console& con, CodeFile& file, ErrorTrap& trap, const std::vector<std::string>& lines,
+          int pauseAfterSaving) {
+  file.open();
+  for (const std::string& line : lines) trap.unit([&] { file.writeLine(line); });
+  trap.unit([&] { file.close(); });
+  if (pauseAfterSaving > 0) con.pause(pauseAfterSaving);
+  return Next::MainMenu;
+}
+
+}  // namespace keltun::flow

@@ -1,6 +1,5 @@
 #pragma once
-// The flow that every box builder runs; a builder brings only its prompts,
-// its drawing and its saved lines:
+// The flow that every box builder runs over its own answers struct:
 //
 //   clear, [suggestions], ask   the prompt screen (none for a special box)
 //   clear, draw, [pause]        the box, in the caller's colours
@@ -8,8 +7,12 @@
 //   open, saved lines, close,   TESTBOX.BAS, each line its own unit of work
 //   [pause]
 //   main menu
+//
+// A builder is three functions of its answers: `ask` returns them, `draw`
+// and `savedLines` take them.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,15 +23,36 @@
 
 namespace keltun {
 
-struct BuilderFlow {
-  bool suggestions = false;                           // the border suggestions open the prompt screen
-  std::function<void(ErrorTrap&)> ask{};              // empty: no prompt screen
-  std::function<void(ErrorTrap&)> draw{};             // on a cleared screen
-  int pauseAfterDrawing = 0;                          // seconds; 0 for none
-  std::function<std::vector<std::string>()> saved{};  // the lines after "CLS"
+template <typename Answers>
+struct Builder {
+  bool suggestions = false;                            // the border suggestions open the prompt screen
+  std::function<Answers(Console&, ErrorTrap&)> ask{};  // empty: no prompt screen
+  void (*draw)(Console&, ErrorTrap&, const Answers&) = nullptr;  // on a cleared screen
+  int pauseAfterDrawing = 0;                                     // seconds; 0 for none
+  std::vector<std::string> (*savedLines)(const Answers&) = nullptr;
   int pauseAfterSaving = 0;
 };
 
-Next runBuilder(Console& con, CodeFile& file, const BuilderFlow& flow);
+namespace flow {
+void startPromptScreen(Console& con, bool suggestions);
+// The pause and the save menu; the screen to go to unless the user saves.
+std::optional<Next> offerSave(Console& con, int pauseAfterDrawing);
+Next save(Console& con, CodeFile& file, ErrorTrap& trap, const std::vector<std::string>& lines,
+          int pauseAfterSaving);
+}  // namespace flow
+
+// `answers` stand for a builder without a prompt screen.
+template <typename Answers>
+Next runBuilder(Console& con, CodeFile& file, const Builder<Answers>& b, Answers answers = {}) {
+  ErrorTrap trap(file);
+  if (b.ask) {
+    flow::startPromptScreen(con, b.suggestions);
+    answers = b.ask(con, trap);
+  }
+  con.clearScreen();
+  b.draw(con, trap, answers);
+  if (auto next = flow::offerSave(con, b.pauseAfterDrawing)) return *next;
+  return flow::save(con, file, trap, b.savedLines(answers), b.pauseAfterSaving);
+}
 
 }  // namespace keltun

@@ -6,6 +6,7 @@
 //   rows 22-23  ████████████████ ... ████████████████
 
 #include "BuilderFlow.h"
+#include "builders/Answers.h"
 #include "builders/Builders.h"
 #include "builders/SavedLine.h"
 #include "console/Input.h"
@@ -21,35 +22,39 @@ constexpr int kWall = 6, kInside = kCols - 2 * kWall;
 constexpr int kBand = 2 * kCols;  // two full rows
 constexpr int kFirstSideRow = 3, kLastSideRow = 21;
 
+FullScreenAnswers ask(Console& con, ErrorTrap& trap) {
+  FullScreenAnswers a;
+  trap.unit([&] { a.code = inputInteger(con, kPrompt, false); });
+  return a;
+}
+
+void draw(Console& con, ErrorTrap& trap, const FullScreenAnswers& a) {
+  trap.unit([&] { con.print() << repeatChar(kBand, a.code) << lineEnd; });
+  for (int i = kFirstSideRow; i <= kLastSideRow; ++i)
+    trap.unit([&] {
+      con.print() << repeatChar(kWall, a.code) << spaces(kInside) << repeatChar(kWall, a.code) << lineEnd;
+    });
+  trap.unit([&] { con.print() << repeatChar(kBand, a.code) << lineEnd; });
+}
+
 }  // namespace
 
+// The saved lines carry the code as typed, not its low byte.
+std::vector<std::string> savedLines(const FullScreenAnswers& a) {
+  const Digits band{kBand}, wall{kWall};
+  return {
+      savedLine({"PRINT STRING$(", band, ",", a.code, ")"}),
+      savedLine({"FOR I% = ", Digits{kFirstSideRow}, " TO ", Digits{kLastSideRow}}),
+      savedLine({"PRINT STRING$(", wall, ",", a.code, "); SPACE$(", Digits{kInside}, "); STRING$(", wall, ",",
+                 a.code, ")"}),
+      "NEXT",
+      savedLine({"PRINT STRING$(", band, ",", a.code, ")"}),
+  };
+}
+
 Next FullScreenBox(Console& con, CodeFile& file) {
-  int c = 0;
-
-  const auto ask = [&](ErrorTrap& trap) { trap.unit([&] { c = inputInteger(con, kPrompt, false); }); };
-
-  const auto draw = [&](ErrorTrap& trap) {
-    trap.unit([&] { con.print() << repeatChar(kBand, c) << lineEnd; });
-    for (int i = kFirstSideRow; i <= kLastSideRow; ++i)
-      trap.unit(
-          [&] { con.print() << repeatChar(kWall, c) << spaces(kInside) << repeatChar(kWall, c) << lineEnd; });
-    trap.unit([&] { con.print() << repeatChar(kBand, c) << lineEnd; });
-  };
-
-  // The saved lines carry the code as typed, not its low byte.
-  const auto saved = [&] {
-    const Digits band{kBand}, wall{kWall};
-    return std::vector<std::string>{
-        savedLine({"PRINT STRING$(", band, ",", c, ")"}),
-        savedLine({"FOR I% = ", Digits{kFirstSideRow}, " TO ", Digits{kLastSideRow}}),
-        savedLine({"PRINT STRING$(", wall, ",", c, "); SPACE$(", Digits{kInside}, "); STRING$(", wall, ",", c,
-                   ")"}),
-        "NEXT",
-        savedLine({"PRINT STRING$(", band, ",", c, ")"}),
-    };
-  };
-
-  return runBuilder(con, file, {.suggestions = true, .ask = ask, .draw = draw, .saved = saved});
+  return runBuilder<FullScreenAnswers>(
+      con, file, {.suggestions = true, .ask = ask, .draw = draw, .savedLines = savedLines});
 }
 
 }  // namespace keltun

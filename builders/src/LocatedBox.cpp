@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "BuilderFlow.h"
+#include "builders/Answers.h"
 #include "builders/Builders.h"
 #include "builders/SavedLine.h"
 #include "console/Input.h"
@@ -31,60 +32,63 @@ static_assert(kWidthPrompt.size() == 34 && kBorderPrompt.size() == 34 && kPlaceP
 constexpr int kWall = 3;
 constexpr int kPauseSeconds = 7;
 
+LocatedAnswers ask(Console& con, ErrorTrap& trap) {
+  LocatedAnswers a;
+  trap.unit([&] { a.width = inputInteger(con, kWidthPrompt, true); });
+  trap.unit([&] { a.code = inputInteger(con, kBorderPrompt, true); });
+  trap.unit([&] { std::tie(a.top, a.left) = inputIntegerPair(con, kPlacePrompt, true); });
+  trap.unit([&] { a.bottom = inputInteger(con, kDepthPrompt, true); });
+  return a;
+}
+
+void draw(Console& con, ErrorTrap& trap, const LocatedAnswers& a) {
+  trap.unit([&] { con.locate(a.top, a.left, 0); });
+  trap.unit([&] { con.print() << repeatChar(a.width, a.code) << lineEnd; });
+  // The side rows' items are the same on every row, and there may be
+  // 65,534 rows: each item is made once, and one that fails is remembered
+  // as failed rather than thrown again on every row.
+  std::optional<Run> wall, blanks;
+  trap.unit([&] { wall = repeatChar(kWall, a.code); });
+  trap.unit([&] { blanks = spaces(a.width - 2 * kWall); });
+  const int lastSideRow = a.bottom - 1;
+  for (int i = a.top + 1; i <= lastSideRow; ++i) {
+    // A refused place is a unit that changes nothing, so it is left out.
+    if (Console::canLocate(i, a.left)) trap.unit([&] { con.locate(i, a.left); });
+    trap.unit([&] {
+      // Each item is written before the next is made; a failed one ends
+      // the statement, line break included.
+      Statement row = con.print();
+      if (!wall) return;
+      row << *wall;
+      if (!blanks) return;
+      row << *blanks << *wall << lineEnd;
+    });
+  }
+  trap.unit([&] { con.locate(a.bottom, a.left); });
+  trap.unit([&] { con.print() << repeatChar(a.width, a.code) << lineEnd; });
+}
+
 }  // namespace
 
+std::vector<std::string> savedLines(const LocatedAnswers& a) {
+  const Digits wall{kWall};
+  return {
+      savedLine({"LOCATE", a.top, ",", a.left, ": PRINT STRING$(", a.width, ",", a.code, ")"}),
+      savedLine({"FOR I% = ", a.top, " + 1 TO", a.bottom, " - 1"}),
+      savedLine({"LOCATE I%,", a.left, ": PRINT STRING$(", wall, ",", a.code, "); SPACE$(",
+                 a.width - 2 * kWall, "); STRING$(", wall, ",", a.code, ")"}),
+      "NEXT",
+      savedLine({"LOCATE", a.bottom, ", ", a.left, ": PRINT STRING$(", a.width, ", ", a.code, ")"}),
+  };
+}
+
 Next LocatedBox(Console& con, CodeFile& file) {
-  int w = 0, c = 0, t = 0, l = 0, b = 0;
-
-  const auto ask = [&](ErrorTrap& trap) {
-    trap.unit([&] { w = inputInteger(con, kWidthPrompt, true); });
-    trap.unit([&] { c = inputInteger(con, kBorderPrompt, true); });
-    trap.unit([&] { std::tie(t, l) = inputIntegerPair(con, kPlacePrompt, true); });
-    trap.unit([&] { b = inputInteger(con, kDepthPrompt, true); });
-  };
-
-  const auto draw = [&](ErrorTrap& trap) {
-    trap.unit([&] { con.locate(t, l, 0); });
-    trap.unit([&] { con.print() << repeatChar(w, c) << lineEnd; });
-    // The side rows' items are the same on every row, and there may be
-    // 65,534 rows: each item is made once, and one that fails is remembered
-    // as failed rather than thrown again on every row.
-    std::optional<Run> wall, blanks;
-    trap.unit([&] { wall = repeatChar(kWall, c); });
-    trap.unit([&] { blanks = spaces(w - 2 * kWall); });
-    const int lastSideRow = b - 1;
-    for (int i = t + 1; i <= lastSideRow; ++i) {
-      // A refused place is a unit that changes nothing, so it is left out.
-      if (Console::canLocate(i, l)) trap.unit([&] { con.locate(i, l); });
-      trap.unit([&] {
-        // Each item is written before the next is made; a failed one ends
-        // the statement, line break included.
-        Statement row = con.print();
-        if (!wall) return;
-        row << *wall;
-        if (!blanks) return;
-        row << *blanks << *wall << lineEnd;
-      });
-    }
-    trap.unit([&] { con.locate(b, l); });
-    trap.unit([&] { con.print() << repeatChar(w, c) << lineEnd; });
-  };
-
-  const auto saved = [&] {
-    const Digits wall{kWall};
-    return std::vector<std::string>{
-        savedLine({"LOCATE", t, ",", l, ": PRINT STRING$(", w, ",", c, ")"}),
-        savedLine({"FOR I% = ", t, " + 1 TO", b, " - 1"}),
-        savedLine({"LOCATE I%,", l, ": PRINT STRING$(", wall, ",", c, "); SPACE$(", w - 2 * kWall,
-                   "); STRING$(", wall, ",", c, ")"}),
-        "NEXT",
-        savedLine({"LOCATE", b, ", ", l, ": PRINT STRING$(", w, ", ", c, ")"}),
-    };
-  };
-
-  return runBuilder(
-      con, file,
-      {.suggestions = true, .ask = ask, .draw = draw, .pauseAfterDrawing = kPauseSeconds, .saved = saved});
+  return runBuilder<LocatedAnswers>(con, file,
+                                    {.suggestions = true,
+                                     .ask = ask,
+                                     .draw = draw,
+                                     .pauseAfterDrawing = kPauseSeconds,
+                                     .savedLines = savedLines});
 }
 
 }  // namespace keltun

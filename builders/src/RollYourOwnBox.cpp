@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "BuilderFlow.h"
+#include "builders/Answers.h"
 #include "builders/Builders.h"
 #include "builders/SavedLine.h"
 #include "console/Input.h"
@@ -116,74 +117,81 @@ const Member* memberFor(int size) {
   return nullptr;
 }
 
+// Kept as typed, for the saved file; rounded to a code only where a
+// character is made, so a code outside 0-255 fails each unit that uses it
+// and one beyond the integer range ends the program with Overflow.
+RollYourOwnAnswers ask(Console& con, ErrorTrap& trap, const Member& m) {
+  RollYourOwnAnswers a;
+  a.size = m.size;
+  con.locate(m.titleRow, 10);
+  con.setColor(Color::Black, Color::Yellow);
+  con.writeLine(m.title);
+  con.setColor(Color::LightGrey, Color::Black);
+
+  for (int i = 0; i < m.size; ++i) {
+    con.locate(m.prompts[i].row, 20);
+    a.typed[i] = inputReal(con, m.prompts[i].text, false);
+  }
+  const auto character = [&](int i) { return charOf(toInteger(a.typed[i])); };
+
+  con.locate(m.selectionRow, 20);
+  trap.unit([&] {
+    Statement line = con.print();
+    line << m.selectionLabel;
+    for (int i = 0; i < m.size; ++i) line << character(i);
+    line << lineEnd;
+  });
+  con.pause(m.pauseBeforeDrawing);
+
+  trap.unit([&] {
+    std::string joined;
+    for (int i = 0; i < m.size; ++i) joined += character(i);
+    a.pattern = joined;
+  });
+  return a;
+}
+
+void draw(Console& con, ErrorTrap&, const RollYourOwnAnswers& a) {
+  const Member* m = memberFor(a.size);
+  if (!m) return;
+  for (int k = 0; k < m->repeats; ++k) con.writeText(a.pattern);
+  // The top row left its wrap pending, so the first side row starts on row 2.
+  for (int k = 0; k < kSideRows; ++k)
+    con.print() << a.pattern << spaces(m->sideBlanks) << a.pattern << lineEnd;
+  for (int k = 0; k < m->repeats; ++k) con.writeText(a.pattern);
+}
+
 }  // namespace
 
+std::vector<std::string> savedLines(const RollYourOwnAnswers& a) {
+  const Member* m = memberFor(a.size);
+  if (!m) return {};
+  std::vector<LinePart> style{"style$ = CHR$(", a.typed[0]};
+  for (int i = 1; i < m->size; ++i) style.insert(style.end(), {") + CHR$(", a.typed[i]});
+  style.emplace_back(m->savedClose);
+  const Digits repeats{m->repeats};
+  return {
+      savedLine(style),
+      savedLine({"FOR roller = 1 TO ", repeats}),
+      "PRINT style$;",
+      "NEXT",
+      savedLine({"FOR side = 1 TO ", Digits{kSideRows}}),
+      savedLine({"PRINT style$; SPACE$(", Digits{m->sideBlanks}, "); style$"}),
+      "NEXT",
+      savedLine({"FOR low = 1 TO ", repeats}),
+      "PRINT style$;",
+      "NEXT",
+  };
+}
+
 Next RollYourOwnBox(Console& con, CodeFile& file, int size) {
-  const Member* found = memberFor(size);
-  if (!found) return Next::MainMenu;
-  const Member& m = *found;
-
-  // Kept as typed, for the saved file; rounded to a code only where a
-  // character is made, so a code outside 0-255 fails each unit that uses it
-  // and one beyond the integer range ends the program with Overflow.
-  std::array<float, 10> typed{};
-  std::string pattern;
-  const auto ask = [&](ErrorTrap& trap) {
-    con.locate(m.titleRow, 10);
-    con.setColor(Color::Black, Color::Yellow);
-    con.writeLine(m.title);
-    con.setColor(Color::LightGrey, Color::Black);
-
-    for (int i = 0; i < m.size; ++i) {
-      con.locate(m.prompts[i].row, 20);
-      typed[i] = inputReal(con, m.prompts[i].text, false);
-    }
-    const auto character = [&](int i) { return charOf(toInteger(typed[i])); };
-
-    con.locate(m.selectionRow, 20);
-    trap.unit([&] {
-      Statement line = con.print();
-      line << m.selectionLabel;
-      for (int i = 0; i < m.size; ++i) line << character(i);
-      line << lineEnd;
-    });
-    con.pause(m.pauseBeforeDrawing);
-
-    trap.unit([&] {
-      std::string joined;
-      for (int i = 0; i < m.size; ++i) joined += character(i);
-      pattern = joined;
-    });
-  };
-
-  const auto draw = [&](ErrorTrap&) {
-    for (int k = 0; k < m.repeats; ++k) con.writeText(pattern);
-    // The top row left its wrap pending, so the first side row starts on row 2.
-    for (int k = 0; k < kSideRows; ++k) con.print() << pattern << spaces(m.sideBlanks) << pattern << lineEnd;
-    for (int k = 0; k < m.repeats; ++k) con.writeText(pattern);
-  };
-
-  const auto saved = [&] {
-    std::vector<LinePart> style{"style$ = CHR$(", typed[0]};
-    for (int i = 1; i < m.size; ++i) style.insert(style.end(), {") + CHR$(", typed[i]});
-    style.emplace_back(m.savedClose);
-    const Digits repeats{m.repeats};
-    return std::vector<std::string>{
-        savedLine(style),
-        savedLine({"FOR roller = 1 TO ", repeats}),
-        "PRINT style$;",
-        "NEXT",
-        savedLine({"FOR side = 1 TO ", Digits{kSideRows}}),
-        savedLine({"PRINT style$; SPACE$(", Digits{m.sideBlanks}, "); style$"}),
-        "NEXT",
-        savedLine({"FOR low = 1 TO ", repeats}),
-        "PRINT style$;",
-        "NEXT",
-    };
-  };
-
-  return runBuilder(con, file,
-                    {.ask = ask, .draw = draw, .saved = saved, .pauseAfterSaving = m.pauseAfterSaving});
+  const Member* m = memberFor(size);
+  if (!m) return Next::MainMenu;
+  return runBuilder<RollYourOwnAnswers>(con, file,
+                                        {.ask = [m](Console& c, ErrorTrap& trap) { return ask(c, trap, *m); },
+                                         .draw = draw,
+                                         .savedLines = savedLines,
+                                         .pauseAfterSaving = m->pauseAfterSaving});
 }
 
 }  // namespace keltun

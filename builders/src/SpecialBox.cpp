@@ -3,21 +3,29 @@
 
 #include "BuilderFlow.h"
 #include "SpecialDesigns.h"
+#include "builders/Answers.h"
 #include "builders/Builders.h"
 
 namespace keltun {
 
+namespace {
+
+void draw(Console& con, ErrorTrap&, const SpecialAnswers& a) {
+  special::draw(con, *special::design(a.letter));
+}
+
+}  // namespace
+
+std::vector<std::string> savedLines(const SpecialAnswers& a) {
+  std::vector<std::string> lines;
+  if (const special::Design* d = special::design(a.letter))
+    for (const special::SavedLine& l : d->lines) lines.push_back(l.bytes());
+  return lines;
+}
+
 Next SpecialBox(Console& con, CodeFile& file, char letter) {
-  const special::Design* d = special::design(letter);
-  if (!d) return Next::MainMenu;
-  return runBuilder(con, file,
-                    {.draw = [&](ErrorTrap&) { special::draw(con, *d); },
-                     .saved =
-                         [&] {
-                           std::vector<std::string> lines;
-                           for (const special::SavedLine& l : d->lines) lines.push_back(l.bytes());
-                           return lines;
-                         }});
+  if (!special::design(letter)) return Next::MainMenu;
+  return runBuilder<SpecialAnswers>(con, file, {.draw = draw, .savedLines = savedLines}, {letter});
 }
 
 }  // namespace keltun

@@ -52,11 +52,12 @@ Statement& Statement::operator<<(SkipSpaces s) {
 
 void Statement::operator<<(LineEnd) { screen_.lineBreak(); }
 
-Console::Console(Host& host) : host_(host), keyboard_(host, [this] { flush(); }) {
-  screen_.onBell = [this](std::uint64_t count) {
-    for (; count > 0 && rung_ < kMaxRingsPerFrame; --count, ++rung_) host_.bell();
-  };
-}
+Console::Console(Host& host)
+    : host_(host),
+      screen_([this](std::uint64_t count) {
+        for (; count > 0 && rung_ < kMaxRingsPerFrame; --count, ++rung_) host_.bell();
+      }),
+      keyboard_(host, [this] { flush(); }) {}
 
 void Console::bell() {
   flush();

@@ -49,18 +49,18 @@ std::string textField(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-void Console::formatUsing(std::string_view format, const FieldValue& value, bool endLine) {
+void formatUsing(Screen& screen, std::string_view format, const FieldValue& value, bool endLine) {
   const auto field = findField(format);
   if (!field) throw BasicError(err::IllegalFunctionCall);
   const bool isNumber = std::holds_alternative<double>(value);
   if (isNumber != field->numeric) throw BasicError(err::TypeMismatch);
   const std::size_t width = field->end - field->begin;
 
-  screen_.writeRaw(format.substr(0, field->begin));
-  screen_.writeRaw(isNumber ? numericField(std::get<double>(value), width)
-                            : textField(std::get<std::string>(value), width));
-  screen_.writeRaw(format.substr(field->end));
-  if (endLine) screen_.lineBreak();
+  screen.writeRaw(format.substr(0, field->begin));
+  screen.writeRaw(isNumber ? numericField(std::get<double>(value), width)
+                           : textField(std::get<std::string>(value), width));
+  screen.writeRaw(format.substr(field->end));
+  if (endLine) screen.lineBreak();
 }
 
 }  // namespace keltun

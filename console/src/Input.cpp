@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ConsoleParts.h"
 #include "console/Entry.h"
 #include "console/Error.h"
 #include "host/Keys.h"
@@ -30,7 +31,7 @@ bool isFunctionKey(std::uint8_t s) {
 
 class LineEditor {
  public:
-  explicit LineEditor(Console& con) : con_(con), screen_(con.screen()) {
+  explicit LineEditor(Console& con) : con_(con), screen_(ConsoleParts::screen(con)) {
     row_ = screen_.row();
     col_ = screen_.column();  // 81 after a full prompt row: the entry starts below
   }
@@ -39,7 +40,7 @@ class LineEditor {
     for (;;) {
       placeCursor();
       screen_.showEditCursor(true, insert_ ? CursorShape::HalfBlock : CursorShape::Underline);
-      const KeyEvent key = con_.keyboard().nextKey();
+      const KeyEvent key = con_.nextKey();
       screen_.showEditCursor(false, CursorShape::Underline);
       if (key.kind == KeyEvent::Kind::Char ? onChar(key.code) : onExtended(key.code)) break;
     }
@@ -225,7 +226,7 @@ class LineEditor {
 
 std::vector<InputItem> inputValue(Console& con, std::string_view prompt, bool questionMark,
                                   std::span<const ItemKind> items) {
-  Screen& s = con.screen();
+  Screen& s = ConsoleParts::screen(con);
   for (;;) {
     s.writeRaw(prompt);
     if (questionMark) s.writeRaw("? ");

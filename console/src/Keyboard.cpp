@@ -77,6 +77,16 @@ void Keyboard::pause(int seconds) {
   while (presses_ == before && host_.now() < deadline) waitFor(deadline);
 }
 
+void Keyboard::delayDiscarding(int seconds) {
+  if (beforeWait_) beforeWait_();
+  const Ticks deadline = host_.now() + pauseTicks(seconds);
+  while (host_.now() < deadline) {
+    host_.wait(deadline);
+    discardTypeahead();
+  }
+  discardTypeahead();
+}
+
 void Keyboard::discardTypeahead() {
   pump();
   queue_.clear();

@@ -14,7 +14,7 @@ void fail() { throw BasicError(err::IllegalFunctionCall); }
 constexpr int kRegionRows = 24;
 }  // namespace
 
-const Frame& Screen::frame() const {
+void Screen::settle() {
   if (top_ != 0) {
     // The shorter side goes aside and the other moves as one block, so this
     // costs no more than one scroll did (std::rotate moves cell by cell).
@@ -35,7 +35,6 @@ const Frame& Screen::frame() const {
     }
     top_ = 0;
   }
-  return frame_;
 }
 
 Cell& Screen::cell(int r, int c) {
@@ -131,7 +130,7 @@ void Screen::lineBreak() {
 void Screen::put(std::uint8_t c) {
   switch (c) {
     case control::Bell:
-      if (onBell) onBell(1);
+      if (onBell_) onBell_(1);
       return;
     case control::Tab: do { put(' ');
       } while ((column() - 1) % 8 != 0);
@@ -192,7 +191,7 @@ void Screen::putRun(std::uint8_t c, std::uint64_t count) {
   if (count == 0) return;
   switch (c) {
     case control::Bell:
-      if (onBell) onBell(count);
+      if (onBell_) onBell_(count);
       return;
     case control::Tab:
       // Each tab ends on a tab stop (81 included), so every one after the

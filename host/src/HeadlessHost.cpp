@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/FrameText.h"
 #include "host/cp437.h"
 #include "host/utf8.h"
 
@@ -80,19 +81,8 @@ void HeadlessHost::idle() {
   if (*headArrival_ > now_) ++now_;
 }
 
-std::string HeadlessHost::row(int r) const {
-  std::string out;
-  for (int c = 1; c <= kCols; ++c) cp437::appendUtf8(out, frame_.at(r, c).ch);
-  return out;
-}
+std::string HeadlessHost::row(int r) const { return rowText(frame_, r); }
 
-std::string HeadlessHost::text() const {
-  std::string out;
-  for (int r = 1; r <= kRows; ++r) {
-    out += row(r);
-    out += '\n';
-  }
-  return out;
-}
+std::string HeadlessHost::text() const { return frameText(frame_); }
 
 }  // namespace keltun

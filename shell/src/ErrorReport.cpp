@@ -32,40 +32,28 @@ std::string reportLine(int code) {
   return line;
 }
 
-// Keys pressed during the delay do not cut it short; they are typed ahead and
-// dropped with the rest.
-void delayDroppingKeys(Console& con, Ticks ticks) {
-  Host& host = con.host();
-  con.flush();
-  const Ticks deadline = host.now() + ticks;
-  while (host.now() < deadline) {
-    host.wait(deadline);
-    con.keyboard().discardTypeahead();
-  }
-  con.keyboard().discardTypeahead();
-}
-
 }  // namespace
 
 int reportError(Console& con, const BasicError& error) {
   // A failure must not reach the shell as success.
   constexpr int kStatus = 1;
-  Host& host = con.host();
   const std::string line = reportLine(error.code());
 
-  if (host.outputRedirected()) {
+  if (con.outputRedirected()) {
     con.flush();
-    host.writeOutput("\n" + line + "\n");
+    con.writeOutput("\n" + line + "\n");
     return kStatus;
   }
 
   con.print() << lineEnd;
   con.print() << line << lineEnd;
-  if (!host.inputRedirected()) {
+  if (!con.inputRedirected()) {
     con.print() << lineEnd;
     con.print() << kHitAnyKey;
-    delayDroppingKeys(con, Keyboard::pauseTicks(1));
-    con.keyboard().nextKey();
+    // Keys pressed during the delay do not cut it short; they are typed
+    // ahead and dropped with the rest.
+    con.delayDiscarding(1);
+    con.nextKey();
     con.print() << lineEnd;
   }
   con.flush();

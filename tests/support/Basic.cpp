@@ -80,9 +80,7 @@ struct Value {
 
 class Machine {
  public:
-  explicit Machine(std::vector<std::vector<Statement>> lines) : lines_(std::move(lines)) {
-    screen_.onBell = [this](std::uint64_t n) { bells_ += n; };
-  }
+  explicit Machine(std::vector<std::vector<Statement>> lines) : lines_(std::move(lines)) {}
 
   BasicRun run() {
     BasicRun out;
@@ -351,7 +349,7 @@ class Machine {
   static constexpr std::size_t kLongRun = 4096;
 
   std::vector<std::vector<Statement>> lines_;
-  Screen screen_;
+  Screen screen_{[this](std::uint64_t n) { bells_ += n; }};
   std::uint64_t bells_ = 0;
   std::map<std::string, long> numbers_;
   std::map<std::string, std::string> texts_;

@@ -2,11 +2,11 @@
 // One box builder run headlessly with its answers and a save: the box as it
 // was shown, and the TESTBOX.BAS it saved.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "console/Console.h"
 #include "program/CodeFile.h"
@@ -28,8 +28,12 @@ struct BoxRun {
 
 using Builder = std::function<Next(Console&, CodeFile&)>;
 
+// Where the box is seen whole: at the pause after drawing (the located box),
+// or, for builders with none, under the save menu's panel.
+enum class Seen { AtPause, UnderPanel };
+
 // Types `answers`, then 1 and Enter in the save menu.
-BoxRun runBox(const std::string& answers, const Builder& builder);
+BoxRun runBox(const std::string& answers, const Builder& builder, Seen seen);
 
 // Whether the saved file, run by the test BASIC (support/Basic.h) on a
 // fresh screen, shows what the builder drew: every glyph and colour (those

@@ -100,7 +100,6 @@ std::vector<Next> cycleScreens() {
   return screens;
 }
 
-
 [[gnu::noinline]] Figures navigate(long transfers, int readings) {
   TempDir dir;
   EndlessHost host(cycleKeys(), stackHere());

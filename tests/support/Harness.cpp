@@ -7,8 +7,6 @@
 #include <iterator>
 #include <sstream>
 
-#include "host/cp437.h"
-#include "host/utf8.h"
 
 namespace keltun::testing {
 
@@ -30,21 +28,9 @@ std::string readFile(const std::filesystem::path& p) {
 }
 
 std::string cp(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const utf8::Decoded d = utf8::decode(text.substr(i));
-    const int code = d.kind == utf8::Decoded::Kind::Ok ? cp437::codeOf(d.cp) : -1;
-    if (code < 0) throw std::runtime_error("no cp437 code in test text");
-    out.push_back(static_cast<char>(code));
-    i += d.length;
-  }
-  return out;
-}
-
-std::string glyphs(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) cp437::appendUtf8(out, static_cast<unsigned char>(c));
-  return out;
+  std::optional<std::string> bytes = cp437Bytes(text);
+  if (!bytes) throw std::runtime_error("no cp437 code in test text");
+  return *std::move(bytes);
 }
 
 std::string basFile(std::initializer_list<std::string_view> utf8Lines) {
@@ -73,12 +59,6 @@ void RecordingHost::wait(std::optional<Ticks> deadline) {
     if (onPause) onPause();
   }
   HeadlessHost::wait(deadline);
-}
-
-std::string rowText(const Frame& frame, int r) {
-  std::string out;
-  for (int c = 1; c <= kCols; ++c) cp437::appendUtf8(out, frame.at(r, c).ch);
-  return out;
 }
 
 std::string rowBytes(const Frame& f, int r) { return bytesAt(f, r, 1, kCols); }

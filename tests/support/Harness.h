@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "host/FrameText.h"
 #include "host/HeadlessHost.h"
 #include "program/CodeFile.h"
 #include "shell/Shell.h"
@@ -40,7 +41,7 @@ std::string basFile(std::initializer_list<std::string_view> utf8Lines);
 // UTF-8 to cp437 bytes, for expectations written as glyphs.
 std::string cp(std::string_view utf8);
 // cp437 bytes as UTF-8 glyphs (0 and 255 show as blanks).
-std::string glyphs(std::string_view bytes);
+inline std::string glyphs(std::string_view bytes) { return glyphText(bytes); }
 // s written n times.
 std::string rep(int n, std::string_view s);
 
@@ -72,7 +73,7 @@ class RecordingHost : public HeadlessHost {
 };
 
 // Reading a frame. Rows and columns count from 1.
-std::string rowText(const Frame& frame, int r);   // 80 UTF-8 glyphs
+using keltun::rowText;                            // 80 UTF-8 glyphs
 std::string rowBytes(const Frame& frame, int r);  // 80 cp437 bytes, 0 and 255 kept apart from blanks
 std::string bytesAt(const Frame& f, int row, int col, int n);
 int fgOf(const Frame& f, int r, int c);
@@ -111,7 +112,7 @@ class Harness : public ::testing::Test {
   }
 
   // The screen as the console holds it.
-  const Frame& screen() const { return con.screen().frame(); }
+  const Frame& screen() { return con.frame(); }
   std::string row(int r) { return rowText(screen(), r); }
   std::string screenText();
   int fg(int r, int c) { return fgOf(screen(), r, c); }

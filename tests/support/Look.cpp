@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "host/cp437.h"
+#include "host/FrameText.h"
 
 namespace keltun::testing {
 
@@ -33,7 +33,7 @@ std::string rowsLook(const Frame& f, int r1, int r2) {
   std::string out;
   for (int r = r1; r <= r2; ++r) {
     out += '|';
-    for (int c = 1; c <= kCols; ++c) cp437::appendUtf8(out, f.at(r, c).ch);
+    out += rowText(f, r);
     out += "|\n";
   }
   return out;

@@ -8,8 +8,7 @@
 #include "console/Console.h"
 #include "host/HeadlessHost.h"
 #include "host/Keys.h"
-#include "host/cp437.h"
-#include "host/utf8.h"
+#include "host/FrameText.h"
 #include "program/CodeFile.h"
 #include "shell/Shell.h"
 
@@ -73,11 +72,10 @@ std::vector<KeyEvent> parseKeys(std::string_view keys) {
       continue;
     }
     // A glyph written in UTF-8 stands for its cp437 code.
-    const utf8::Decoded d = utf8::decode(keys.substr(i));
-    const int code = d.kind == utf8::Decoded::Kind::Ok ? cp437::codeOf(d.cp) : -1;
-    if (code <= 0) throw std::runtime_error("a key with no code page 437 code");
-    out.push_back(KeyEvent::ch(static_cast<std::uint8_t>(code)));
-    i += d.length;
+    const FirstGlyph g = firstGlyph(keys.substr(i));
+    if (g.code <= 0) throw std::runtime_error("a key with no code page 437 code");
+    out.push_back(KeyEvent::ch(static_cast<std::uint8_t>(g.code)));
+    i += g.length;
   }
   return out;
 }
@@ -128,7 +126,7 @@ Frame takeShot(const Shot& shot, const std::filesystem::path& dir) {
     runProgram(con, file);
   } catch (const ShotHost::Taken&) {
     con.flush();
-    return con.screen().frame();
+    return con.frame();
   } catch (const HeadlessHost::ScriptEnded&) {
     idle = true;
   }
@@ -138,7 +136,7 @@ Frame takeShot(const Shot& shot, const std::filesystem::path& dir) {
     throw std::runtime_error(where + (idle ? "the program waited for a key" : "the program ended") +
                              " after " + std::to_string(host.pausesSeen()) + " of the " +
                              std::to_string(shot.pause) + " pauses");
-  return con.screen().frame();
+  return con.frame();
 }
 
 }  // namespace keltun::shot

@@ -81,16 +81,21 @@ class Statement {
 // The value of a formatted field: a number or a text.
 using FieldValue = std::variant<double, std::string>;
 
+// Writes `format` with the value in its one field, then a line break when
+// `endLine` is set.
+void formatUsing(Screen& screen, std::string_view format, const FieldValue& value, bool endLine);
+
 class Console {
  public:
   explicit Console(Host& host);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  Host& host() { return host_; }
-  Screen& screen() { return screen_; }
+  // What the screen holds: cursor and colours. Screens change it only
+  // through the calls below.
   const Screen& screen() const { return screen_; }
-  Keyboard& keyboard() { return keyboard_; }
+  // The cells as they stand, rows in order.
+  const Frame& frame() { return screen_.frame(); }
 
   void clearScreen() { screen_.clear(); }
   void locate(std::optional<int> row, std::optional<int> col = std::nullopt,
@@ -115,13 +120,22 @@ class Console {
   void writeLine(std::string_view text = {}) { print() << text << lineEnd; }
   void writeLine(const Run& run) { print() << run << lineEnd; }
 
-  // Writes `format` with the value in its one field, then a line break when
-  // `endLine` is set.
-  void formatUsing(std::string_view format, const FieldValue& value, bool endLine);
+  void formatUsing(std::string_view format, const FieldValue& value, bool endLine) {
+    keltun::formatUsing(screen_, format, value, endLine);
+  }
 
   std::string pollKey() { return keyboard_.pollKey(); }
   std::string waitKey() { return keyboard_.waitKey(); }
+  // The next key whole, extended ones included, waiting for one.
+  KeyEvent nextKey() { return keyboard_.nextKey(); }
   void pause(int seconds) { keyboard_.pause(seconds); }
+  void delayDiscarding(int seconds) { keyboard_.delayDiscarding(seconds); }
+
+  // Whether keys come from, and the screen goes to, somewhere other than the
+  // console; text for standard output when that is not the screen.
+  bool inputRedirected() const { return host_.inputRedirected(); }
+  bool outputRedirected() const { return host_.outputRedirected(); }
+  void writeOutput(std::string_view text) { host_.writeOutput(text); }
 
   void bell();
   // Sends the screen to the host if it changed since the last time.
@@ -133,6 +147,9 @@ class Console {
   static constexpr std::uint64_t kMaxRingsPerFrame = std::uint64_t{kRows} * kCols;
 
  private:
+  // The console's own typed input writes to the screen directly.
+  friend struct ConsoleParts;
+
   Host& host_;
   Screen screen_;
   Keyboard keyboard_;

@@ -2,14 +2,18 @@
 // Reading typed entries as values: numbers with signs, decimal points,
 // exponents, &H/&O/& constants and type marks, and plain or quoted texts.
 
+#include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "console/Input.h"
-
 namespace keltun {
+
+// What an entry is read as, and the value read.
+enum class ItemKind : std::uint8_t { Integer, Real, Text };
+using InputItem = std::variant<std::int16_t, float, std::string>;
 
 enum class Rejection : std::uint8_t {
   RedoFromStart,  // missing comma, extra characters, a wrong count of values

@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "console/Entry.h"
 
 namespace keltun {
-
-enum class ItemKind : std::uint8_t { Integer, Real, Text };
-using InputItem = std::variant<std::int16_t, float, std::string>;
 
 // Writes the prompt (and "? " when asked), edits one line until Enter and
 // returns one value per item. Ctrl+C or Ctrl+Break writes "*Break*" and

@@ -29,6 +29,9 @@ class Keyboard {
   // The next queued key, waiting for one; for the line editor, which sees
   // extended keys whole and never the held-back scan code.
   KeyEvent nextKey();
+  // Waits n seconds whatever is pressed; the keys typed meanwhile are
+  // dropped, and so is any typed before.
+  void delayDiscarding(int seconds);
   // Drops every key typed ahead.
   void discardTypeahead();
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "host/Host.h"
 
@@ -24,9 +25,20 @@ inline constexpr std::uint8_t Right = 28, Left = 29, Up = 30, Down = 31;
 
 class Screen {
  public:
-  Screen() = default;
+  // Told how many code 7s were written, each time some are.
+  using BellSink = std::function<void(std::uint64_t count)>;
 
-  const Frame& frame() const;
+  explicit Screen(BellSink onBell = {}) : onBell_(std::move(onBell)) {}
+  // The same screen, ringing `onBell` instead.
+  Screen(const Screen& state, BellSink onBell) : Screen(state) { onBell_ = std::move(onBell); }
+
+  // Puts the rows back in order (a scroll only rotates them); frame() is
+  // whole after it.
+  void settle();
+  const Frame& frame() {
+    settle();
+    return frame_;
+  }
   int row() const { return row_; }
   // 1-81; 81 means the row is full and a wrap is pending.
   int column() const { return pendingWrap_ ? 81 : col_; }
@@ -66,8 +78,6 @@ class Screen {
   // The cursor while the line editor waits; hidden again afterwards.
   void showEditCursor(bool on, CursorShape shape);
 
-  // Code 7 was written `count` times.
-  std::function<void(std::uint64_t count)> onBell;
   // Bumped on every change, so a host is only sent frames that differ.
   std::uint64_t version() const { return version_; }
 
@@ -82,10 +92,11 @@ class Screen {
   void putGlyphs(std::uint8_t c, std::uint64_t count);
   Cell& cell(int r, int c);
 
+  BellSink onBell_;
   // Rows 1-24 are kept rotated by top_ rows, so a scroll moves no cells;
-  // frame() puts them back in order before anyone reads them.
-  mutable Frame frame_{};
-  mutable int top_ = 0;  // the stored row that shows as row 1
+  // settle() puts them back in order before anyone reads them.
+  Frame frame_{};
+  int top_ = 0;  // the stored row that shows as row 1
   int row_ = 1;
   int col_ = 1;               // 1-80
   bool pendingWrap_ = false;  // the row is full; the next glyph wraps first
