@@ -47,6 +47,21 @@ class LocatedBoxTest : public testing::Harness {
  protected:
   // As the main menu leaves them.
   void SetUp() override { con.setColor(10, 0); }
+
+  struct Drawn {
+    Frame frame;  // as the pause after drawing showed it
+    int bells;
+  };
+  // A box of `v`, then back to the main menu without saving.
+  Drawn draw(Values v) {
+    host.clearPauses();
+    const int bellsBefore = host.bells();
+    host.type(answers(v) + "3\r");
+    EXPECT_EQ(LocatedBox(con, file), ScreenId::MainMenu);
+    con.setColor(10, 0);
+    if (host.paused.size() != 2U) ADD_FAILURE() << host.paused.size() << " pauses, not 2";
+    return {host.paused.empty() ? Frame{} : host.paused[0], host.bells() - bellsBefore};
+  }
 };
 
 TEST_F(LocatedBoxTest, FourPromptsWithQuestionMarks) {
@@ -145,15 +160,10 @@ TEST_F(LocatedBoxTest, ValuesAreUsedAsTyped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    host.clearPauses();
-    const int bellsBefore = host.bells();
-    host.type(answers(c.v) + "3\r");
-    EXPECT_EQ(LocatedBox(con, file), ScreenId::MainMenu);
-    ASSERT_EQ(host.paused.size(), 2U);
-    testing::expectScreen(host.paused[0], imageOf(c.shown));
-    testing::expectColours(host.paused[0], 1, 1, 25, 80, 10, 0);
-    EXPECT_EQ(host.bells() - bellsBefore, c.bells);
-    con.setColor(10, 0);
+    const Drawn d = draw(c.v);
+    testing::expectScreen(d.frame, imageOf(c.shown));
+    testing::expectColours(d.frame, 1, 1, 25, 80, 10, 0);
+    EXPECT_EQ(d.bells, c.bells);
   }
   EXPECT_EQ(saved(), "");
 }
@@ -193,16 +203,11 @@ TEST_F(LocatedBoxTest, TheRulesAtTheEdges) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    host.clearPauses();
-    const int bellsBefore = host.bells();
-    host.type(answers(c.v) + "3\r");
-    EXPECT_EQ(LocatedBox(con, file), ScreenId::MainMenu);
-    ASSERT_EQ(host.paused.size(), 2U);
-    testing::expectScreen(host.paused[0], imageOf(c.shown));
-    EXPECT_EQ(host.paused[0].cursorRow, c.cursorRow);
-    EXPECT_EQ(host.paused[0].cursorCol, c.cursorCol);
-    EXPECT_EQ(host.bells() - bellsBefore, c.bells);
-    con.setColor(10, 0);
+    const Drawn d = draw(c.v);
+    testing::expectScreen(d.frame, imageOf(c.shown));
+    EXPECT_EQ(d.frame.cursorRow, c.cursorRow);
+    EXPECT_EQ(d.frame.cursorCol, c.cursorCol);
+    EXPECT_EQ(d.bells, c.bells);
   }
 }
 

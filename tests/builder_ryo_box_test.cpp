@@ -124,6 +124,7 @@ const std::vector<Member>& members() {
         {21, layout({{20, "BORDER SELECTION  = BB■*▀╓▀$"}})}},
        cp("BB■*▀╓▀$"),
        k10s,
+       // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one saved line, in two pieces
        {"style$ = CHR$( 65.5 ) + CHR$( 66.5 ) + CHR$( 254.5 ) + CHR$( 42 ) + CHR$( 223 ) + CHR$( 214 ) + "
         "CHR$( 223 ) + CHR$( 36 )",
         "FOR roller = 1 TO 10", "PRINT style$;", "NEXT", "FOR side = 1 TO 21",
@@ -149,6 +150,7 @@ const std::vector<Member>& members() {
         {23, layout({{1, "10th CHARACTER  205BORDER SELECTION  = ══██══██══"}})}},
        cp("══██══██══"),
        k10s,
+       // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one saved line, in two pieces
        {"style$ = CHR$( 205 ) + CHR$( 205 ) + CHR$( 219 ) + CHR$( 219 ) + CHR$( 205 ) + CHR$( 205 ) + "
         "CHR$( 219 ) + CHR$( 219 ) + CHR$( 205 ) + CHR$( 205 )",
         "FOR roller = 1 TO 8", "PRINT style$;", "NEXT", "FOR side = 1 TO 21",

@@ -7,25 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-
 namespace keltun::testing {
-
-TempDir::TempDir() {
-  std::string templ = (std::filesystem::temp_directory_path() / "keltun-test-XXXXXX").string();
-  if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = templ;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-  std::filesystem::remove_all(path_, ec);
-}
-
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string cp(std::string_view text) {
   std::optional<std::string> bytes = cp437Bytes(text);
