@@ -331,7 +331,12 @@ class Machine {
   }
 
   // A number as PRINT shows it: its sign or a blank, the digits, a blank.
-  static std::string numberText(long n) { return (n < 0 ? "-" : " ") + std::to_string(n < 0 ? -n : n) + " "; }
+  static std::string numberText(long n) {
+    std::string s(1, n < 0 ? '-' : ' ');
+    s += std::to_string(n < 0 ? -n : n);
+    s += ' ';
+    return s;
+  }
 
   // The fit rule for an item of `length` characters.
   void fit(std::size_t length) {
