@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -103,28 +104,38 @@ TEST(SavedLines, RollYourOwnBoxNamesEachCodeAsTyped) {
   };
   const struct {
     const char* name;
-    RollYourOwnAnswers answers;
+    int size;
+    std::array<float, 10> typed;
     Lines want;
   } cases[] = {
       {"two codes; the first line ends in a blank",
-       {.size = 2, .typed = {219, 178}, .pattern = ""},
+       2,
+       {219, 178},
        file("style$ = CHR$( 219 ) + CHR$( 178 ) ", 40, 76)},
       {"four codes, a real and a negative one",
-       {.size = 4, .typed = {65.5f, -1, 300, 67}, .pattern = ""},
+       4,
+       {65.5f, -1, 300, 67},
        file("style$ = CHR$( 65.5 ) + CHR$(-1 ) + CHR$( 300 ) + CHR$( 67 )", 20, 72)},
       {"eight codes",
-       {.size = 8, .typed = {1, 2, 3, 4, 5, 6, 7, 8}, .pattern = ""},
+       8,
+       {1, 2, 3, 4, 5, 6, 7, 8},
        file("style$ = CHR$( 1 ) + CHR$( 2 ) + CHR$( 3 ) + CHR$( 4 ) + CHR$( 5 ) + CHR$( 6 ) + CHR$( 7 ) + "
             "CHR$( 8 )",
             10, 64)},
       {"ten codes",
-       {.size = 10, .typed = {0, 0, 0, 0, 0, 0, 0, 0, 0, 10}, .pattern = ""},
+       10,
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 10},
        file("style$ = CHR$( 0 ) + CHR$( 0 ) + CHR$( 0 ) + CHR$( 0 ) + CHR$( 0 ) + CHR$( 0 ) + CHR$( 0 ) + "
             "CHR$( 0 ) + CHR$( 0 ) + CHR$( 10 )",
             8, 60)},
-      {"no such size", {.size = 3, .typed = {}, .pattern = ""}, {}},
+      {"no such size", 3, {}, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(savedLines(c.answers), c.want) << c.name;
+  for (const auto& c : cases) {
+    RollYourOwnAnswers a;
+    a.size = c.size;
+    a.typed = c.typed;
+    EXPECT_EQ(savedLines(a), c.want) << c.name;
+  }
 }
 
 TEST(SavedLines, SpecialBoxHasLinesForItsTwelveLettersOnly) {

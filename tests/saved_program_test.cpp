@@ -47,11 +47,9 @@ Case roll(const std::vector<int>& codes) {
   std::string name = "roll";
   std::string keys;
   for (int c : codes) {
-    // Appended piece by piece: gcc 12 sees a false overlap in " " + text.
     name += ' ';
     name += std::to_string(c);
-    keys += std::to_string(c);
-    keys += '\r';
+    keys += std::to_string(c) + "\r";
   }
   const int size = static_cast<int>(codes.size());
   return {name, keys, [size](Console& con, CodeFile& file) { return RollYourOwnBox(con, file, size); }};

@@ -33,8 +33,8 @@ std::ostream& operator<<(std::ostream& out, ScreenId id) {
 
 std::ostream& operator<<(std::ostream& out, const Next& next) {
   out << next.screen;
-  if (std::holds_alternative<int>(next.argument)) out << ' ' << std::get<int>(next.argument);
-  if (std::holds_alternative<char>(next.argument)) out << ' ' << std::get<char>(next.argument);
+  if (next.screen == ScreenId::RollYourOwnBox) out << ' ' << next.length();
+  if (next.screen == ScreenId::SpecialBox) out << ' ' << next.letter();
   return out;
 }
 

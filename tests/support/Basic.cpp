@@ -332,10 +332,10 @@ class Machine {
 
   // A number as PRINT shows it: its sign or a blank, the digits, a blank.
   static std::string numberText(long n) {
-    std::string text(1, n < 0 ? '-' : ' ');
-    text += std::to_string(n < 0 ? -n : n);
-    text += ' ';
-    return text;
+    std::string s(1, n < 0 ? '-' : ' ');
+    s += std::to_string(n < 0 ? -n : n);
+    s += ' ';
+    return s;
   }
 
   // The fit rule for an item of `length` characters.

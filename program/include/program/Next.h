@@ -26,8 +26,9 @@ enum class ScreenId : std::uint8_t {
 // argument is named by its id alone: `return ScreenId::MainMenu;`.
 struct Next {
   ScreenId screen = ScreenId::MainMenu;
-  // A roll-your-own box's pattern length, or a special box's design letter.
-  std::variant<std::monostate, int, char> argument{};
+  // A roll-your-own box's pattern length, or a special box's design letter;
+  // the length 0 for a screen that takes none.
+  std::variant<int, char> argument{0};
 
   constexpr Next() = default;
   constexpr Next(ScreenId s) : screen(s) {}  // NOLINT(google-explicit-constructor): an id is a Next
@@ -44,7 +45,7 @@ struct Next {
   friend constexpr bool operator==(const Next&, const Next&) = default;
 
  private:
-  constexpr Next(ScreenId s, std::variant<std::monostate, int, char> a) : screen(s), argument(a) {}
+  constexpr Next(ScreenId s, std::variant<int, char> a) : screen(s), argument(a) {}
 };
 
 // "SpecialBox C", "RollYourOwnBox 8", "MainMenu": for test failures and reports.
