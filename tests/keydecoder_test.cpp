@@ -17,7 +17,10 @@ KeyEvent bare() { return KeyEvent::bare(); }
 std::string show(const std::vector<KeyEvent>& keys) {
   std::string s;
   for (const KeyEvent& k : keys) {
-    s += k.kind == KeyEvent::Kind::Char ? "ch " : k.kind == KeyEvent::Kind::Extended ? "ext " : "bare ";
+    s += k.kind == KeyEvent::Kind::Char       ? "ch "
+         : k.kind == KeyEvent::Kind::Extended ? "ext "
+         : k.kind == KeyEvent::Kind::Paste    ? "paste "
+                                              : "bare ";
     s += std::to_string(k.code) + "; ";
   }
   return s;
@@ -372,7 +375,7 @@ TEST(KeyDecoder, SplitReads) {
       {{"\x1b[97;", "5u"}, {ch(1)}},
       {{"\x1b\x1b", "[A"}, {ext(152)}},
       {{"x\x1b[", "Bx"}, {ch('x'), ext(80), ch('x')}},
-      {{"\x1b[20", "0~hi\x1b[2", "01~!"}, {ch('h'), ch('i'), ch('!')}},
+      {{"\x1b[20", "0~hi\x1b[2", "01~!"}, {KeyEvent::paste(), ch('!')}},
   });
   check(TermFamily::Linux, {{{"\x1b[", "[", "B"}, {ext(60)}}});
 }
@@ -409,28 +412,63 @@ TEST(KeyDecoder, UnfinishedSequenceTimesOutAsTyped) {
   EXPECT_EQ(got, (std::vector<KeyEvent>{ch(27), ch('['), ch('1'), ch(';')}));
 }
 
-// clang-format off
-TEST(KeyDecoder, BracketedPasteArrivesAsTypedCharacters) {
-  check(TermFamily::Xterm, {
-      {{"\x1b[200~ab\x1b[201~"}, {ch('a'), ch('b')}},
-      {{"\x1b[200~1\r\n2\n3\r4\x1b[201~"}, {ch('1'), ch(13), ch('2'), ch(13), ch('3'), ch(13), ch('4')}},
-      {{"\x1b[200~\xc3\xa9\t\x1b[201~"}, {ch(130), ch(9)}},
+// What the bytes decode to, a paste shown as its text in braces.
+std::string pastes(std::string_view bytes) {
+  KeyDecoder d;
+  d.feed(bytes, 0);
+  std::string out;
+  while (auto k = d.nextKey()) {
+    if (k->kind == KeyEvent::Kind::Paste) {
+      out += "{" + d.takePaste() + "}";
+    } else {
+      out += show({*k});
+    }
+  }
+  return out;
+}
+
+TEST(KeyDecoder, BracketedPasteArrivesAsOneUnit) {
+  struct {
+    std::string_view bytes;
+    std::string want;
+  } cases[] = {
+      {"\x1b[200~ab\x1b[201~", "{ab}"},
+      // A line end is one Enter, whether CR, LF or CR LF.
+      {"\x1b[200~1\r\n2\n3\r4\x1b[201~", "{1\r2\r3\r4}"},
+      {"\x1b[200~\xc3\xa9\t\x1b[201~", "{\x82\t}"},
       // Keys inside a paste are text, and control bytes are dropped.
-      {{"\x1b[200~\x1b[A\x03\x7fz\x1b[201~"}, {ch('['), ch('A'), ch('z')}},
-      {{"\x1b[200~x\x1b[201~\x1b[A"}, {ch('x'), ext(72)}},
-  });
+      {"\x1b[200~\x1b[A\x03\x7fz\x1b[201~", "{[Az}"},
+      {"a\x1b[200~x\x1b[201~\x1b[A", "ch 97; {x}ext 72; "},
+      {"\x1b[200~\x1b[201~", "{}"},  // empty, and still a press
+      {"\x1b[200~a\x1b[201~\x1b[200~b\x1b[201~", "{a}{b}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pastes(c.bytes), c.want) << c.want;
+}
+
+TEST(KeyDecoder, APasteComesOutOnlyOnceItsEndIsIn) {
   KeyDecoder d;
   d.feed("\x1b[200~abc\x1b[20", 0);
   EXPECT_TRUE(d.pasting());
+  EXPECT_FALSE(d.hasKey());
   EXPECT_FALSE(d.deadline().has_value());  // a paste waits for its end
   d.expire(10'000);
   d.feed("1~", 10'001);
   EXPECT_FALSE(d.pasting());
-  int n = 0;
-  while (d.nextKey()) ++n;
-  EXPECT_EQ(n, 3);
+  EXPECT_EQ(d.nextKey(), KeyEvent::paste());
+  EXPECT_EQ(d.takePaste(), "abc");
+  EXPECT_FALSE(d.nextKey());
 }
-// clang-format on
+
+TEST(KeyDecoder, AHugePasteKeepsOnlyWhatAnyEntryCouldUse) {
+  KeyDecoder d;
+  d.feed("\x1b[200~", 0);
+  const std::string chunk(4096, 'x');
+  for (int i = 0; i < 256; ++i) d.feed(chunk, i);  // 1 MiB
+  d.feed("\x1b[201~q", 300);
+  EXPECT_EQ(d.nextKey(), KeyEvent::paste());
+  EXPECT_EQ(d.takePaste(), std::string(KeyDecoder::kPasteKeep, 'x'));
+  EXPECT_EQ(d.nextKey(), ch('q'));
+}
 
 TEST(KeyDecoder, RepliesAreNotKeys) {
   KeyDecoder d;

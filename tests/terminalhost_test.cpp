@@ -377,5 +377,18 @@ TEST_F(TerminalHostTest, AHangUpEndsTheWait) {
   EXPECT_THROW(host_->wait(std::nullopt), TerminalGone);
 }
 
+TEST_F(TerminalHostTest, ATerminalThatCannotBeSetUpAfterASuspendIsLost) {
+  stopReader();
+  ::close(master_);  // the terminal hangs up: tcsetattr fails from now on
+  master_ = -1;
+  ::raise(SIGCONT);
+  try {
+    host_->present(Frame{});
+    ADD_FAILURE() << "no error";
+  } catch (const TerminalGone& gone) {
+    EXPECT_EQ(std::string_view(gone.what()).substr(0, 34), "cannot set up the terminal again: ");
+  }
+}
+
 }  // namespace
 }  // namespace keltun

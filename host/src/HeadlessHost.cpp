@@ -8,7 +8,12 @@
 namespace keltun {
 
 HeadlessHost& HeadlessHost::press(KeyEvent key, When when, Ticks t) {
-  script_.push_back({when, t, key});
+  script_.push_back({when, t, key, {}});
+  return *this;
+}
+
+HeadlessHost& HeadlessHost::paste(std::string_view cp437, When when, Ticks t) {
+  script_.push_back({when, t, KeyEvent::paste(), std::string(cp437)});
   return *this;
 }
 
@@ -42,6 +47,7 @@ std::optional<KeyEvent> HeadlessHost::takeKey() {
   settleHead(false);
   if (!headArrival_ || *headArrival_ > now_) return std::nullopt;
   KeyEvent k = script_.front().key;
+  taken_ = std::move(script_.front().paste);
   script_.pop_front();
   lastArrival_ = std::max(*headArrival_, lastArrival_);
   headArrival_.reset();

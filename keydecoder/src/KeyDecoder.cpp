@@ -268,8 +268,14 @@ std::optional<KeyEvent> KeyDecoder::nextKey() {
   if (keys_.empty()) return std::nullopt;
   const KeyEvent k = keys_.front();
   keys_.pop_front();
+  if (k.kind == KeyEvent::Kind::Paste) {
+    taken_ = std::move(pastes_.front());
+    pastes_.pop_front();
+  }
   return k;
 }
+
+std::string KeyDecoder::takePaste() { return std::exchange(taken_, {}); }
 
 std::optional<TermReply> KeyDecoder::nextReply() {
   if (replies_.empty()) return std::nullopt;
@@ -500,6 +506,7 @@ void KeyDecoder::csi(char priv, const Params& p, char inter, char final, bool al
     if (final == '~' && n == 200) {
       pasting_ = true;
       pasteCr_ = false;
+      paste_.clear();
       return;
     }
     if (final == '~' && n == 27 && p.fields >= 3) {  // xterm's modifyOtherKeys: CSI 27 ; mods ; code ~
@@ -613,6 +620,14 @@ std::size_t KeyDecoder::stepUtf8(std::size_t pos, bool settle) {
   return d.length;
 }
 
+void KeyDecoder::key(KeyEvent k) {
+  if (!pasting_) {
+    keys_.push_back(k);
+  } else if (paste_.size() < kPasteKeep) {
+    paste_.push_back(static_cast<char>(k.code));  // only characters come from a paste
+  }
+}
+
 void KeyDecoder::codePoint(char32_t cp) {
   if (cp < 32) return;
   const int code = cp < 0x80 ? static_cast<int>(cp) : cp437::codeOf(cp);
@@ -624,6 +639,8 @@ std::size_t KeyDecoder::stepPaste(std::size_t pos) {
   const std::string_view rest = std::string_view(buf_).substr(pos);
   if (rest.starts_with(kPasteEnd)) {
     pasting_ = false;
+    keys_.push_back(KeyEvent::paste());
+    pastes_.push_back(std::exchange(paste_, {}));
     return kPasteEnd.size();
   }
   if (kPasteEnd.starts_with(rest)) return 0;  // maybe the end marker, not all here yet

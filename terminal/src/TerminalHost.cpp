@@ -47,7 +47,9 @@ bool isColourSpec(std::string_view s) {
 
 class TtyHost final : public TerminalHost {
  public:
-  TtyHost(int in, int out, bool owned, const termios& saved, const Options& options)
+  // `closedAtStart`: bit n set when descriptor n was closed before /dev/null
+  // took its place.
+  TtyHost(int in, int out, bool owned, const termios& saved, const Options& options, int closedAtStart)
       : inFd_(in),
         outFd_(out),
         owned_(owned),
@@ -58,8 +60,8 @@ class TtyHost final : public TerminalHost {
         linux_(family_ == TermFamily::Linux),
         answerNs_(std::chrono::nanoseconds(options.answerTimeout).count()),
         start_(monotonicNs()),
-        inputRedirected_(::isatty(STDIN_FILENO) == 0),
-        outputRedirected_(::isatty(STDOUT_FILENO) == 0) {}
+        inputRedirected_((closedAtStart & 1) == 0 && ::isatty(STDIN_FILENO) == 0),
+        outputRedirected_((closedAtStart & 2) == 0 && ::isatty(STDOUT_FILENO) == 0) {}
 
   ~TtyHost() override { restore(); }
 
@@ -113,6 +115,8 @@ class TtyHost final : public TerminalHost {
     dropKeysUnderNotice();
     return decoder_.nextKey();
   }
+
+  std::string takePaste() override { return decoder_.takePaste(); }
 
   Ticks now() override { return clock::ticksAfterNs(monotonicNs() - start_); }
 
@@ -240,10 +244,15 @@ class TtyHost final : public TerminalHost {
     appendOurModesOff(b);
     if (syncOutput_) b += esc::kSyncEnd;
     b += esc::kResetPen;
+    // The size notice would outlive the program: cleared, cursor at home.
+    noticeInRestore_ = renderer_.noticeShown();
+    if (noticeInRestore_) b += esc::kHomeAndClear;
     b += linux_ ? esc::kLinuxCursorOwn : esc::kCursorOwn;
     b += esc::kShowCursor;
-    b += esc::kCsi;
-    b += std::to_string(kRows) + "H\r\n";
+    if (!noticeInRestore_) {
+      b += esc::kCsi;
+      b += std::to_string(kRows) + "H\r\n";
+    }
     tty::setRestoreBytes(b);
   }
 
@@ -252,6 +261,7 @@ class TtyHost final : public TerminalHost {
     out_.clear();
     renderer_.render(last_, out_);
     send(out_);
+    if (renderer_.noticeShown() != noticeInRestore_) updateRestoreBytes();
   }
 
   void handleEvents() {
@@ -259,7 +269,9 @@ class TtyHost final : public TerminalHost {
     if (events == 0) return;
     if (events & tty::kContinued) {
       // Back from a suspend: the shell had the terminal, so set it up again.
-      enterRaw();
+      // Without raw mode the keys would not reach us: the terminal is lost.
+      if (!enterRaw())
+        throw TerminalGone(std::string("cannot set up the terminal again: ") + std::strerror(errno));
       std::string out(esc::kHideCursor);
       out += esc::kPasteOn;
       appendOurModes(out);
@@ -399,11 +411,42 @@ class TtyHost final : public TerminalHost {
   std::string foregroundWas_;  // as mlterm reported it before we set it
   int answersDue_ = 0;         // DA1 answers still to come
   bool restored_ = false;
+  bool noticeInRestore_ = false;  // the signal handler's bytes clear the size notice
 };
 
 }  // namespace
 
+namespace {
+
+// Puts /dev/null on each of descriptors 0-2 that is closed, before anything
+// else is opened: the terminal or the self-pipe would land there, and a
+// report meant for standard output would go into them. Returns the set of
+// those that were closed, or -1 when one cannot be filled.
+int claimStandardDescriptors() {
+  int closed = 0;
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int got = ::open("/dev/null", O_RDWR);
+    if (got < 0) return -1;
+    if (got != fd) {
+      const int r = ::dup2(got, fd);
+      ::close(got);
+      if (r < 0) return -1;
+    }
+    closed |= 1 << fd;
+  }
+  return closed;
+}
+
+}  // namespace
+
 std::unique_ptr<TerminalHost> TerminalHost::open(std::string& whyNot) {
+  const int closed = claimStandardDescriptors();
+  if (closed < 0) {
+    whyNot = std::string("a standard descriptor is closed, and /dev/null cannot take its place: ") +
+             std::strerror(errno);
+    return nullptr;
+  }
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     whyNot = std::string("needs a terminal, and there is none here (/dev/tty: ") + std::strerror(errno) + ")";
@@ -415,7 +458,9 @@ std::unique_ptr<TerminalHost> TerminalHost::open(std::string& whyNot) {
     ::close(fd);
     return nullptr;
   }
-  auto host = std::make_unique<TtyHost>(fd, fd, true, saved, Options::fromEnvironment());
+  // A closed standard input or output was the terminal as far as the user
+  // could tell: the report then goes to the screen, not to /dev/null.
+  auto host = std::make_unique<TtyHost>(fd, fd, true, saved, Options::fromEnvironment(), closed);
   if (!host->start(whyNot)) return nullptr;
   return host;
 }
@@ -434,7 +479,7 @@ std::unique_ptr<TerminalHost> TerminalHost::open(int in, int out, const Options&
     whyNot = std::string("needs a terminal (") + std::strerror(errno) + ")";
     return nullptr;
   }
-  auto host = std::make_unique<TtyHost>(in, out, false, saved, options);
+  auto host = std::make_unique<TtyHost>(in, out, false, saved, options, 0);
   if (!host->start(whyNot)) return nullptr;
   return host;
 }

@@ -82,7 +82,9 @@ class Statement {
 using FieldValue = std::variant<double, std::string>;
 
 // Writes `format` with the value in its one field, then a line break when
-// `endLine` is set.
+// `endLine` is set. Any finite number fits a numeric field (past its width
+// it gets a leading %); a NaN or an infinity fails with Overflow and writes
+// nothing.
 void formatUsing(Screen& screen, std::string_view format, const FieldValue& value, bool endLine);
 
 class Console {
@@ -128,6 +130,7 @@ class Console {
   std::string waitKey() { return keyboard_.waitKey(); }
   // The next key whole, extended ones included, waiting for one.
   KeyEvent nextKey() { return keyboard_.nextKey(); }
+  Keyboard::Typed nextTyped() { return keyboard_.nextTyped(); }
   void pause(int seconds) { keyboard_.pause(seconds); }
   void delayDiscarding(int seconds) { keyboard_.delayDiscarding(seconds); }
 

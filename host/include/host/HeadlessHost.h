@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/Host.h"
 
@@ -26,10 +27,13 @@ class HeadlessHost : public Host {
   HeadlessHost& press(KeyEvent key, When when = When::OnIdle, Ticks t = 0);
   // Each cp437 byte as a character key; Enter is "\r".
   HeadlessHost& type(std::string_view cp437, When when = When::OnIdle, Ticks t = 0);
+  // One paste of these cp437 characters, arriving whole.
+  HeadlessHost& paste(std::string_view cp437, When when = When::OnIdle, Ticks t = 0);
 
   void present(const Frame& frame) override;
   void bell() override { ++bells_; }
   std::optional<KeyEvent> takeKey() override;
+  std::string takePaste() override { return std::exchange(taken_, {}); }
   Ticks now() override { return now_; }
   void wait(std::optional<Ticks> deadline) override;
   void idle() override;
@@ -56,6 +60,7 @@ class HeadlessHost : public Host {
     When when;
     Ticks t;
     KeyEvent key;
+    std::string paste;
   };
   // Stamps the head of the script with its arrival tick once that is known.
   void settleHead(bool idling);
@@ -69,6 +74,7 @@ class HeadlessHost : public Host {
   bool inputRedirected_ = false;
   bool outputRedirected_ = false;
   std::string output_;
+  std::string taken_;  // the paste takeKey last handed over
 };
 
 }  // namespace keltun

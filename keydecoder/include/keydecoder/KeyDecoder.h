@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/Host.h"
 
@@ -54,6 +55,9 @@ class KeyDecoder {
   // Long enough for a sequence split by the tty layer, short enough that a
   // lone Esc feels immediate.
   static constexpr Millis kEscTimeout = 25;
+  // Of a paste, more characters are kept than any typed answer can take; the
+  // rest is read past, so a paste of any size costs no more than this.
+  static constexpr std::size_t kPasteKeep = 4096;
 
   explicit KeyDecoder(TermFamily family = TermFamily::Xterm) : family_(family) {}
 
@@ -70,7 +74,10 @@ class KeyDecoder {
   // None: until input arrives.
   std::optional<double> blockFor(double now, std::optional<double> limit) const;
 
+  // A bracketed paste comes out whole, as one Paste event once its end
+  // marker is in; takePaste() then gives its characters.
   std::optional<KeyEvent> nextKey();
+  std::string takePaste();
   std::optional<TermReply> nextReply();
   bool hasKey() const { return !keys_.empty(); }
   bool pasting() const { return pasting_; }
@@ -91,15 +98,18 @@ class KeyDecoder {
   void kitty(const Params& p);
   void pasteByte(unsigned char b);
   void codePoint(char32_t cp);
-  void key(KeyEvent k) { keys_.push_back(k); }
+  void key(KeyEvent k);
 
   TermFamily family_;
   std::string buf_;
   Millis heldSince_ = 0;
   bool pasting_ = false;
   bool pasteCr_ = false;    // the last pasted byte was CR, so an LF after it is the same line end
+  std::string paste_;       // the paste being read, cut at kPasteKeep
   bool kittyKeys_ = false;  // the terminal answered the kitty protocol's query
   std::deque<KeyEvent> keys_;
+  std::deque<std::string> pastes_;  // the text of each Paste in keys_, in order
+  std::string taken_;               // the text of the Paste nextKey() last gave
   std::deque<TermReply> replies_;
 };
 

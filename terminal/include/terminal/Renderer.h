@@ -58,6 +58,7 @@ class Renderer {
   void leave(int row, int col, std::string& out);
 
   bool tooSmall() const { return rows_ < kRows || cols_ < kCols; }
+  bool noticeShown() const { return noticeShown_; }
 
  private:
   void renderNotice(std::string& out);
