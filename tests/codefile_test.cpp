@@ -634,9 +634,11 @@ TEST(CodeFileErrors, NoDescriptorLeftIsTooManyFiles) {
     lim.rlim_cur = 64;
     ::setrlimit(RLIMIT_NOFILE, &lim);
     (void)BasicError(err::TooManyFiles);  // a sanitizer's first check of the type needs a descriptor
+    TempFileSlot temps;
+    temps.clear();  // the same for this type and its base
+    static_cast<TempFileRegistry&>(temps).clear();
     while (::dup(0) >= 0 || ::open("/", O_RDONLY) >= 0) {
     }
-    TempFileSlot temps;
     CodeFile file(temps, dir.path());
     return save(file, {"X"});
   });
