@@ -5,6 +5,7 @@
 // byte is a key press, arriving as soon as the program waits for a key,
 // except
 //   0x00      a bare press (a modifier alone)
+//   0xFD n    a paste of the next n bytes as one unit
 //   0xFE s    the extended key with scan code s
 //   0xFF d    the next key arrives d ticks after the one before it, so it can
 //             land in the middle of a pause
@@ -32,6 +33,7 @@
 #include "Targets.h"
 #include "console/Console.h"
 #include "host/HeadlessHost.h"
+#include "kit/Kit.h"
 #include "program/CodeFile.h"
 #include "shell/Shell.h"
 
@@ -46,9 +48,9 @@ constexpr std::size_t kMaxInput = 4096;
 // Host calls in a row that neither take a key nor move the clock.
 constexpr int kMaxStall = 100000;
 // Virtual time with no key taken: ten minutes is far beyond any pause.
-constexpr Ticks kMaxQuiet = 18 * 600;
+constexpr Ticks kMaxQuiet = Ticks{18} * 600;
 // One screen, its typed input and its error report fit in far less.
-constexpr std::uintptr_t kMaxStack = 128 * 1024;
+constexpr std::uintptr_t kMaxStack = std::uintptr_t{128} * 1024;
 // Characters drawn in one run, a few hundred screens' worth; past it the run
 // ends as if the keys had run out.
 constexpr std::uint64_t kMaxDrawn = 5'000'000;
@@ -142,6 +144,17 @@ void script(HeadlessHost& host, const std::uint8_t* data, std::size_t size) {
     const std::uint8_t arg = i + 1 < size ? data[i + 1] : 0;
     switch (b) {
       case 0x00: press(KeyEvent::bare()); break;
+      case 0xFD: {
+        std::string text;
+        const std::size_t end = std::min(size, i + 2 + arg);
+        for (std::size_t k = i + 2; k < end; ++k)
+          if (keepsNumbersSmall(data[k], digits)) text.push_back(static_cast<char>(data[k]));
+        host.paste(text, when, delay);
+        when = HeadlessHost::When::OnIdle;
+        delay = 0;
+        i = end - 1;
+        break;
+      }
       case 0xFE:
         press(KeyEvent::ext(arg));
         ++i;
@@ -161,24 +174,16 @@ void script(HeadlessHost& host, const std::uint8_t* data, std::size_t size) {
 // One directory for the whole fuzzing process, removed at its end. Never
 // destroyed itself, so that the removal at exit still finds its name.
 const fs::path& workDir() {
-  static const fs::path* const dir = [] {
-    std::string templ = (fs::temp_directory_path() / "keltun-fuzz-XXXXXX").string();
-    KELTUN_FUZZ_CHECK(mkdtemp(templ.data()) != nullptr, "a temporary directory");
-    return new fs::path(templ);
-  }();
-  static const int removal = std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(*dir, ec);
-  });
+  static const kit::TempDir* const dir = new kit::TempDir("keltun-fuzz");
+  static const int removal = std::atexit([] { delete dir; });
   (void)removal;
-  return *dir;
+  return dir->path();
 }
 
 void checkFiles(const fs::path& dir) {
   for (const auto& e : fs::directory_iterator(dir)) {
     KELTUN_FUZZ_CHECK(e.path().filename() == CodeFile::kName, "nothing but TESTBOX.BAS is left behind");
-    std::ifstream in(e.path(), std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = kit::readFile(e.path());
     KELTUN_FUZZ_CHECK(bytes.rfind("CLS\r\n", 0) == 0, "TESTBOX.BAS starts with CLS");
     KELTUN_FUZZ_CHECK(bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0,
                       "TESTBOX.BAS ends with a whole line");
