@@ -350,14 +350,14 @@ TEST(KeyDecoder, AlacrittyWithTheKittyProtocolKeepsCtrlJ) {
 
 TEST(KeyDecoder, TermNamesTheFamily) {
   const std::pair<const char*, TermFamily> cases[] = {
-      {"xterm", TermFamily::Xterm},          {"xterm-256color", TermFamily::Xterm},
-      {"xterm-kitty", TermFamily::Xterm},    {"tmux-256color", TermFamily::Xterm},
-      {"screen", TermFamily::Xterm},         {"", TermFamily::Xterm},
-      {"linux", TermFamily::Linux},          {"rxvt-unicode-256color", TermFamily::Rxvt},
-      {"st-256color", TermFamily::St},       {"st", TermFamily::St},
-      {"stterm-256color", TermFamily::St},   {"alacritty", TermFamily::Alacritty},
-      {"mlterm", TermFamily::Mlterm},        {"screen.st", TermFamily::Xterm},
-      {"sun", TermFamily::Xterm},            {"stupid", TermFamily::Xterm},
+      {"xterm", TermFamily::Xterm},        {"xterm-256color", TermFamily::Xterm},
+      {"xterm-kitty", TermFamily::Xterm},  {"tmux-256color", TermFamily::Xterm},
+      {"screen", TermFamily::Xterm},       {"", TermFamily::Xterm},
+      {"linux", TermFamily::Linux},        {"rxvt-unicode-256color", TermFamily::Rxvt},
+      {"st-256color", TermFamily::St},     {"st", TermFamily::St},
+      {"stterm-256color", TermFamily::St}, {"alacritty", TermFamily::Alacritty},
+      {"mlterm", TermFamily::Mlterm},      {"screen.st", TermFamily::Xterm},
+      {"sun", TermFamily::Xterm},          {"stupid", TermFamily::Xterm},
   };
   for (const auto& [term, family] : cases) EXPECT_EQ(familyOf(term), family) << term;
 }

@@ -98,7 +98,8 @@ inline constexpr std::int64_t kNsPerTenSeconds = 10'000'000'000;
 
 // The ticks that have passed after `ns` nanoseconds.
 constexpr Ticks ticksAfterNs(std::int64_t ns) {
-  return ns / kNsPerTenSeconds * kTicksPerTenSeconds + ns % kNsPerTenSeconds * kTicksPerTenSeconds / kNsPerTenSeconds;
+  return ns / kNsPerTenSeconds * kTicksPerTenSeconds +
+         ns % kNsPerTenSeconds * kTicksPerTenSeconds / kNsPerTenSeconds;
 }
 
 // The first nanosecond at which ticksAfterNs reaches `t`.
