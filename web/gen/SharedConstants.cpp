@@ -44,7 +44,8 @@ std::string constants() {
        " },\n";
   s += "  keyKind: { char: " + std::to_string(num(KeyEvent::Kind::Char)) +
        ", extended: " + std::to_string(num(KeyEvent::Kind::Extended)) +
-       ", bare: " + std::to_string(num(KeyEvent::Kind::Bare)) + " },\n";
+       ", bare: " + std::to_string(num(KeyEvent::Kind::Bare)) +
+       ", paste: " + std::to_string(num(KeyEvent::Kind::Paste)) + " },\n";
   s += "  cursorShape: { underline: " + std::to_string(num(keltun::CursorShape::Underline)) +
        ", halfBlock: " + std::to_string(num(keltun::CursorShape::HalfBlock)) + " },\n";
   s += "  cp437: [";

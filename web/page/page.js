@@ -129,6 +129,8 @@ ui.display.addEventListener('pointerdown', (e) => {
 ui.display.addEventListener('focus', () => {
   if (touch.isActive()) touch.focus();
 });
+window.addEventListener('keydown', sound.warm, { capture: true, once: true });
+window.addEventListener('pointerdown', sound.warm, { capture: true, once: true });
 window.addEventListener('keydown', keys.onKeyDown, true);
 window.addEventListener('keyup', keys.onKeyUp, true);
 document.addEventListener('paste', onPaste);

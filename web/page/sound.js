@@ -79,7 +79,21 @@ function makeSound(button) {
     }
   }
 
+  // Making the audio context takes a while in some browsers (a quarter of a
+  // second in headless Chromium): after the first key, not at the first bell,
+  // which may come in the middle of a paste.
+  function warm() {
+    if (audio || !on) return;
+    setTimeout(() => {
+      try {
+        audio = audio || new AudioContext();
+      } catch (err) {
+        // No sound here.
+      }
+    }, 0);
+  }
+
   button.addEventListener('click', toggle);
   show();
-  return { bell, stats, tone: () => tone && { from: tone.from, until: tone.until } };
+  return { bell, warm, stats, tone: () => tone && { from: tone.from, until: tone.until } };
 }

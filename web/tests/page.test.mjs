@@ -71,7 +71,7 @@ test('548 bells at once sound as one tone of at most about a second; Sound off i
   await k.context.close();
 });
 
-test('a 1 MB paste returns within 50 ms and sends only a few KB, as one bracketed paste', async () => {
+test('a 1 MB paste returns within 50 ms, sends only a few KB as one paste, and the answer rings once', async () => {
   const k = await Keltun.open(browser);
   await k.toMainMenu();
   await k.keys('b');
@@ -88,19 +88,39 @@ test('a 1 MB paste returns within 50 ms and sends only a few KB, as one brackete
   assert.ok(took.ms < 50, `${took.ms} ms`);
   assert.ok(took.sent.startsWith('\x1b[200~7777') && took.sent.endsWith('7777\x1b[201~'));
   assert.equal(took.sent.length, 4096 + 12, 'the first 4096 characters, no Esc');
-  // Sent for real, the program stays responsive.
-  const back = await k.page.evaluate(
+  // Sent for real: the answer takes what it holds and rings once, and the
+  // page has its next task soon after, the program's share included.
+  const real = await k.page.evaluate(
     () =>
       new Promise((resolve) => {
+        const bells = window.keltunTest.sound.bells;
         const data = new DataTransfer();
         data.setData('text/plain', '7'.repeat(1 << 20));
         const t0 = performance.now();
         document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-        setTimeout(() => resolve(performance.now() - t0), 0);
+        setTimeout(() => resolve({ back: performance.now() - t0, bells: window.keltunTest.sound.bells - bells }), 0);
       }),
   );
-  assert.ok(back < 500, `the page is its own again after ${back} ms`);
-  await k.keys('Escape');
+  assert.ok(real.back < 200, `the page is its own again after ${real.back} ms`);
+  assert.equal(real.bells, 1, 'one bell for what the answer cannot hold');
+  await k.page.waitForFunction(() => (document.getElementById('mirror').textContent.match(/7/g) || []).length >= 255);
+  await k.context.close();
+});
+
+test('a paste at a menu: its first key chooses, the rest is dropped with one bell', async () => {
+  const k = await Keltun.open(browser);
+  await k.toMainMenu();
+  const bells = await k.page.evaluate(() => {
+    const before = window.keltunTest.sound.bells;
+    const data = new DataTransfer();
+    data.setData('text/plain', 'bqqq');
+    document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    return before;
+  });
+  await k.waitText('SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX');
+  await k.page.waitForTimeout(300);
+  assert.ok(!(await k.text()).includes('qqq'), 'the rest of the paste is not typed into the next answer');
+  assert.equal(await k.page.evaluate(() => window.keltunTest.sound.bells), bells + 1, 'one bell');
   await k.context.close();
 });
 
