@@ -776,11 +776,14 @@ TEST(CodeFileErrors, NoDescriptorLeftIsTooManyFiles) {
     ::getrlimit(RLIMIT_NOFILE, &lim);
     lim.rlim_cur = 64;
     ::setrlimit(RLIMIT_NOFILE, &lim);
-    (void)BasicError(err::TooManyFiles);  // a sanitizer's first check of the type needs a descriptor
-    while (::dup(0) >= 0 || ::open("/", O_RDONLY) >= 0) {
-    }
+    // A sanitizer's first check of a type needs a descriptor: each is made
+    // once while there are some.
+    (void)BasicError(err::TooManyFiles);
+    { TempFileSlot warm; }
     TempFileSlot temps;
     CodeFile file(temps, dir.path());
+    while (::dup(0) >= 0 || ::open("/", O_RDONLY) >= 0) {
+    }
     return save(file, {"X"});
   });
   EXPECT_EQ(code, err::TooManyFiles);
