@@ -22,7 +22,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 # Each target installs what it needs (scripts/deps.sh PROFILE) and no more.
 DEPS = deps-run deps-build deps-web deps-package deps-test
 
-.PHONY: all build run check test test-sanitize test-fuzz test-builds deps $(DEPS) clean install package screenshots goldens
+.PHONY: all build run check lint format test test-sanitize test-fuzz test-builds deps $(DEPS) clean install package screenshots goldens
 
 all: build
 
@@ -48,9 +48,18 @@ run: $(BUILD)/CMakeCache.txt
 check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|golden)$$'
 
+# clang-format and clang-tidy with the repository's settings (scripts/lint.sh).
+lint: build
+	bash scripts/lint.sh $(BUILD) $(JOBS)
+
+# Formats every C++ file in place, as `make lint` wants it.
+format:
+	bash scripts/lint.sh --format
+
 test: deps-test
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^browser$$'
+	@$(MAKE) --no-print-directory lint
 	@$(MAKE) --no-print-directory test-web
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-fuzz

@@ -17,26 +17,14 @@
 #include "builders/Builders.h"
 #include "console/Console.h"
 #include "host/HeadlessHost.h"
+#include "kit/Kit.h"
 #include "program/CodeFile.h"
 
 namespace keltun {
 namespace {
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "keltun-bench-XXXXXX").string();
-    if (!mkdtemp(templ.data())) std::abort();
-    path_ = templ;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+struct ScratchDir : kit::TempDir {
+  ScratchDir() : kit::TempDir("keltun-bench") {}
 };
 
 double cpuSeconds() {

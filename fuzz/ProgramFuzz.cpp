@@ -33,6 +33,7 @@
 #include "Targets.h"
 #include "console/Console.h"
 #include "host/HeadlessHost.h"
+#include "kit/Kit.h"
 #include "program/CodeFile.h"
 #include "shell/Shell.h"
 
@@ -47,9 +48,9 @@ constexpr std::size_t kMaxInput = 4096;
 // Host calls in a row that neither take a key nor move the clock.
 constexpr int kMaxStall = 100000;
 // Virtual time with no key taken: ten minutes is far beyond any pause.
-constexpr Ticks kMaxQuiet = 18 * 600;
+constexpr Ticks kMaxQuiet = Ticks{18} * 600;
 // One screen, its typed input and its error report fit in far less.
-constexpr std::uintptr_t kMaxStack = 128 * 1024;
+constexpr std::uintptr_t kMaxStack = std::uintptr_t{128} * 1024;
 // Characters drawn in one run, a few hundred screens' worth; past it the run
 // ends as if the keys had run out.
 constexpr std::uint64_t kMaxDrawn = 5'000'000;
@@ -173,24 +174,16 @@ void script(HeadlessHost& host, const std::uint8_t* data, std::size_t size) {
 // One directory for the whole fuzzing process, removed at its end. Never
 // destroyed itself, so that the removal at exit still finds its name.
 const fs::path& workDir() {
-  static const fs::path* const dir = [] {
-    std::string templ = (fs::temp_directory_path() / "keltun-fuzz-XXXXXX").string();
-    KELTUN_FUZZ_CHECK(mkdtemp(templ.data()) != nullptr, "a temporary directory");
-    return new fs::path(templ);
-  }();
-  static const int removal = std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(*dir, ec);
-  });
+  static const kit::TempDir* const dir = new kit::TempDir("keltun-fuzz");
+  static const int removal = std::atexit([] { delete dir; });
   (void)removal;
-  return *dir;
+  return dir->path();
 }
 
 void checkFiles(const fs::path& dir) {
   for (const auto& e : fs::directory_iterator(dir)) {
     KELTUN_FUZZ_CHECK(e.path().filename() == CodeFile::kName, "nothing but TESTBOX.BAS is left behind");
-    std::ifstream in(e.path(), std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = kit::readFile(e.path());
     KELTUN_FUZZ_CHECK(bytes.rfind("CLS\r\n", 0) == 0, "TESTBOX.BAS starts with CLS");
     KELTUN_FUZZ_CHECK(bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0,
                       "TESTBOX.BAS ends with a whole line");

@@ -29,6 +29,8 @@ test_packages=(
   # the fuzzers and the clang build; g++ brings the sanitizer runtimes, and the
   # unversioned runtime package follows clang
   clang libclang-rt-dev
+  # make lint
+  clang-format clang-tidy
   # the end-to-end tests that slow a save down, and run it as an ordinary user
   strace util-linux
   # ACLs and extended attributes kept by a save (setfacl, getfattr)

@@ -776,14 +776,15 @@ TEST(CodeFileErrors, NoDescriptorLeftIsTooManyFiles) {
     ::getrlimit(RLIMIT_NOFILE, &lim);
     lim.rlim_cur = 64;
     ::setrlimit(RLIMIT_NOFILE, &lim);
-    // A sanitizer's first check of a type needs a descriptor: each is made
-    // once while there are some.
+    // A sanitizer's first check of a type needs a descriptor: check both now.
     (void)BasicError(err::TooManyFiles);
-    { TempFileSlot warm; }
     TempFileSlot temps;
-    CodeFile file(temps, dir.path());
+    TempFileRegistry& registry = temps;
+    registry.clear();
+    (void)temps.path();
     while (::dup(0) >= 0 || ::open("/", O_RDONLY) >= 0) {
     }
+    CodeFile file(temps, dir.path());
     return save(file, {"X"});
   });
   EXPECT_EQ(code, err::TooManyFiles);

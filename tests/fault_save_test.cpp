@@ -227,11 +227,12 @@ TEST_F(SaveFault, FullFileSystemIsDiskFull) {
                             fill(disk);
                             return true;
                           },
-                          [&] { return disk; }});
+                          [&] { return disk; }});  // NOLINT(performance-no-automatic-move): a copy
   if (o.setup == kCannotSetUp) {
     // No file system of our own: the write seam stands in for the full disk.
     writeBytes(disk / "TESTBOX.BAS", kOld);
-    o = runInChild({[] { return true; }, [&] { return disk; }, fullAtOnce});
+    o = runInChild(
+        {[] { return true; }, [&] { return disk; }, fullAtOnce});  // NOLINT(performance-no-automatic-move)
   }
   expectReport(o, "Disk full");
   EXPECT_EQ(o.file, kOld);

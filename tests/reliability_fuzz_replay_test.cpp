@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Targets.h"
+#include "kit/Kit.h"
 
 namespace keltun {
 namespace {
@@ -31,8 +32,7 @@ int replay(const std::string& target, Body body) {
   std::sort(inputs.begin(), inputs.end());
   for (const auto& p : inputs) {
     std::fprintf(stderr, "replaying %s\n", p.c_str());
-    std::ifstream in(p, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = kit::readFile(p);
     body(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
   return static_cast<int>(inputs.size());

@@ -398,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, RoundTrip,
 
 TEST(RoundTrip, LargerTerminalShowsTheScreenTopLeftAndTheRestBlank) {
   Emulator vt(30, 100);
-  vt.feed(std::string(30 * 100, 'X'));  // what the shell left
+  vt.feed(std::string(std::size_t{30} * 100, 'X'));  // what the shell left
   Renderer r;
   r.resize(30, 100);
   Frame f = blankFrame();

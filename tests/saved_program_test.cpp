@@ -1,6 +1,16 @@
 // Every builder's TESTBOX.BAS, run by the test BASIC, redraws the box that
 // the builder drew. The saved lines are not typed out here: the screen they
 // give is the expectation.
+//
+// Where the file and the drawing differ by the rules, on purpose:
+// - The located box hides the cursor (LOCATE T, L, 0); its saved LOCATE has
+//   no third value. The cursor is not compared.
+// - The saved lines set no colours. Both run from a fresh console, in 7 on 0.
+// - A builder with no pause after drawing is first seen under the save
+//   menu's panel; the cells under the panel are not compared for it.
+// - A value the console refuses skips its unit of work in the drawing; the
+//   test BASIC skips the rest of that statement and goes on likewise, where
+//   a real interpreter would stop at the first error.
 
 #include <gtest/gtest.h>
 
@@ -33,7 +43,7 @@ Case located(int w, int c, int t, int l, int b) {
           testing::Seen::AtPause};
 }
 
-Case roll(std::vector<int> codes) {
+Case roll(const std::vector<int>& codes) {
   std::string name = "roll";
   std::string keys;
   for (int c : codes) {

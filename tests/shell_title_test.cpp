@@ -14,7 +14,6 @@ namespace {
 
 using testing::bgOf;
 using testing::bytesAt;
-using testing::cp;
 using testing::fgOf;
 using testing::Harness;
 using testing::RecordingHost;

@@ -41,8 +41,9 @@ void BrowserHost::present(const Frame& frame) {
   text_ = frameText(frame);
   text_.pop_back();  // no line end after the last row
   keltun_present(frame.cells.data(), static_cast<int>(sizeof frame.cells), frame.cursorRow,
-                 std::min(frame.cursorCol, kCols), frame.cursorVisible ? 1 : 0, static_cast<int>(frame.cursorShape),
-                 frame.border, text_.data(), static_cast<int>(text_.size()));
+                 std::min(frame.cursorCol, kCols), frame.cursorVisible ? 1 : 0,
+                 static_cast<int>(frame.cursorShape), frame.border, text_.data(),
+                 static_cast<int>(text_.size()));
 }
 
 void BrowserHost::bell() { keltun_bell(); }

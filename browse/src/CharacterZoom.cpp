@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "browse/Browse.h"
+#include "CharacterZoom.h"
 #include "console/Input.h"
 #include "console/NumberText.h"
 

@@ -4,7 +4,6 @@
 
 #include "host/FrameText.h"
 #include "host/cp437.h"
-#include "host/utf8.h"
 
 namespace keltun {
 
@@ -30,21 +29,7 @@ HeadlessHost& HeadlessHost::type(std::string_view cp437, When when, Ticks t) {
   return *this;
 }
 
-HeadlessHost& HeadlessHost::typeUtf8(std::string_view text, When when, Ticks t) {
-  std::string bytes;
-  for (std::size_t i = 0; i < text.size();) {
-    const utf8::Decoded d = utf8::decode(text.substr(i));
-    const int code = d.kind == utf8::Decoded::Kind::Ok ? cp437::codeOf(d.cp) : -1;
-    bytes.push_back(static_cast<char>(code < 0 ? '?' : code));
-    i += d.length;
-  }
-  return type(bytes, when, t);
-}
-
-void HeadlessHost::present(const Frame& frame) {
-  frame_ = frame;
-  ++presents_;
-}
+void HeadlessHost::present(const Frame& frame) { frame_ = frame; }
 
 void HeadlessHost::settleHead(bool idling) {
   if (script_.empty() || headArrival_) return;

@@ -128,11 +128,11 @@ std::optional<KeyEvent> altKey(int c) {
   }
   if (c > 0 && c < 128) {
     const auto d = kDigits.find(static_cast<char>(c));
-    if (d != std::string_view::npos) return X(120 + static_cast<int>(d));
+    if (d != std::string_view::npos) return X(scan::Alt1 + static_cast<int>(d));
   }
   switch (c) {
-    case '-': return X(130);
-    case '=': return X(131);
+    case '-': return X(scan::AltMinus);
+    case '=': return X(scan::AltEquals);
     case 8:
     case 127: return X(scan::AltBackspace);  // Alt+Backspace
     case '\r': return X(scan::AltEnter);     // Alt+Enter

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "Shots.h"
 #include "host/cp437.h"
+#include "kit/Shots.h"
 #include "support/Harness.h"
 #include "support/Look.h"
 
@@ -29,12 +29,9 @@ using shot::Shot;
 
 const fs::path kDir = KELTUN_GOLDEN_DIR;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using kit::readFile;
 
-std::vector<Shot> scripts() { return shot::parseShots(slurp(kDir / "screens.keys")); }
+std::vector<Shot> scripts() { return shot::parseShots(readFile(kDir / "screens.keys")); }
 
 bool updating() {
   const char* v = std::getenv("KELTUN_UPDATE_GOLDEN");
@@ -81,7 +78,7 @@ std::string basLines(const std::string& bytes) {
 
 std::string keysOf(const Shot& s) {
   // The script line's keys as written, for the file's heading.
-  const std::string text = slurp(kDir / "screens.keys");
+  const std::string text = readFile(kDir / "screens.keys");
   std::istringstream in(text);
   std::string line;
   for (int n = 1; std::getline(in, line); ++n)
@@ -119,7 +116,7 @@ TEST_P(Golden, Screen) {
   const std::string screen = render(frame, s, keysOf(s));
   const fs::path bas = dir / "TESTBOX.BAS";
   const bool saved = fs::exists(bas);
-  const std::string savedBytes = saved ? slurp(bas) : "";
+  const std::string savedBytes = saved ? readFile(bas) : "";
 
   const fs::path screenFile = kDir / (s.name + ".txt");
   const fs::path basFile = kDir / (s.name + ".bas");
@@ -132,12 +129,12 @@ TEST_P(Golden, Screen) {
     return;
   }
   ASSERT_TRUE(fs::exists(screenFile)) << screenFile << " is missing: KELTUN_UPDATE_GOLDEN=1 records it";
-  const std::string want = slurp(screenFile);
+  const std::string want = readFile(screenFile);
   EXPECT_TRUE(want == screen) << s.name << ": the screen differs from " << screenFile << "\n"
                               << testing::lineDiff(want, screen);
   if (fs::exists(basFile)) {
     ASSERT_TRUE(saved) << s.name << ": no TESTBOX.BAS was saved";
-    const std::string wantBas = slurp(basFile);
+    const std::string wantBas = readFile(basFile);
     EXPECT_TRUE(wantBas == savedBytes) << s.name << ": TESTBOX.BAS differs from " << basFile << "\n"
                                        << testing::lineDiff(basLines(wantBas), basLines(savedBytes));
   } else {

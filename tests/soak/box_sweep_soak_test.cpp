@@ -53,6 +53,7 @@ std::vector<Case> otherCases() {
   std::vector<Case> out;
   std::vector<int> codes(std::begin(kBorders), std::end(kBorders));
   codes.insert(codes.end(), std::begin(kValues), std::end(kValues));
+  out.reserve(codes.size() * 5 + 12);
   for (int c : codes) out.push_back({"full " + std::to_string(c), typed({c}), FullScreenBox});
   for (int size : {2, 4, 8, 10})
     for (std::size_t start = 0; start < codes.size(); ++start) {

@@ -76,6 +76,17 @@ struct Value {
   bool isText = false;
   long number = 0;
   std::string text;
+  // STRING$ and SPACE$ stay a count and a byte until something joins them,
+  // so that a row of 32,761 blanks costs nothing to make.
+  std::optional<std::pair<std::size_t, char>> run;
+
+  const std::string& joined() {
+    if (run) {
+      text.assign(run->first, run->second);
+      run.reset();
+    }
+    return text;
+  }
 };
 
 class Machine {
@@ -121,10 +132,10 @@ class Machine {
     Value v = unary(t, pos);
     while (pos < t.size() && (isSign(t[pos], '+') || isSign(t[pos], '-'))) {
       const bool plus = isSign(t[pos++], '+');
-      const Value w = unary(t, pos);
+      Value w = unary(t, pos);
       if (v.isText != w.isText || (v.isText && !plus)) throw BasicError("type mismatch");
       if (v.isText)
-        v.text += w.text;
+        v.text = v.joined() + w.joined();
       else
         v.number = plus ? v.number + w.number : v.number - w.number;
     }
@@ -145,8 +156,8 @@ class Machine {
     if (pos >= t.size()) throw BasicError("missing operand");
     const Token& k = t[pos++];
     switch (k.kind) {
-      case Token::Kind::Number: return {false, k.number, {}};
-      case Token::Kind::Text: return {true, 0, k.text};
+      case Token::Kind::Number: return {false, k.number, {}, std::nullopt};
+      case Token::Kind::Text: return {true, 0, k.text, std::nullopt};
       case Token::Kind::Sign:
         if (k.text == "(") {
           Value v = expression(t, pos);
@@ -164,24 +175,24 @@ class Machine {
         args.push_back(number(t, pos));
       }
       expect(t, pos, ')');
-      return {true, 0, call(k.text, args)};
+      return call(k.text, args);
     }
-    if (k.text.back() == '$') return {true, 0, texts_[k.text]};
-    return {false, numbers_[k.text], {}};
+    if (k.text.back() == '$') return {true, 0, texts_[k.text], std::nullopt};
+    return {false, numbers_[k.text], {}, std::nullopt};
   }
 
-  static std::string call(const std::string& name, const std::vector<long>& args) {
+  static Value call(const std::string& name, const std::vector<long>& args) {
     if (name == "CHR$" && args.size() == 1) {
       if (args[0] < 0 || args[0] > 255) throw Illegal{};
-      return std::string(1, static_cast<char>(args[0]));
+      return {true, 0, std::string(1, static_cast<char>(args[0])), std::nullopt};
     }
     if (name == "SPACE$" && args.size() == 1) {
       if (args[0] < 0) throw Illegal{};
-      return std::string(static_cast<std::size_t>(args[0]), ' ');
+      return {true, 0, {}, std::pair{static_cast<std::size_t>(args[0]), ' '}};
     }
     if (name == "STRING$" && args.size() == 2) {
       if (args[0] < 0) throw Illegal{};
-      return std::string(static_cast<std::size_t>(args[0]), static_cast<char>(args[1] & 0xFF));
+      return {true, 0, {}, std::pair{static_cast<std::size_t>(args[0]), static_cast<char>(args[1] & 0xFF)}};
     }
     throw BasicError("wrong arguments to " + name);
   }
@@ -245,11 +256,11 @@ class Machine {
         loops_.pop_back();
     } else if (pos < t.size() && isSign(t[pos], '=')) {
       ++pos;
-      const Value v = expression(t, pos);
+      Value v = expression(t, pos);
       expectEnd(t, pos);
       if (v.isText != (word.back() == '$')) throw BasicError("type mismatch in assignment");
       if (v.isText)
-        texts_[word] = v.text;
+        texts_[word] = v.joined();
       else
         numbers_[word] = v.number;
     } else {
@@ -309,8 +320,11 @@ class Machine {
         lineEnds = false;
         continue;
       }
-      const Value v = expression(t, pos);
-      item(v.isText ? v.text : numberText(v.number));
+      Value v = expression(t, pos);
+      if (v.run)
+        item(v.run->first, v.run->second);
+      else
+        item(v.isText ? v.text : numberText(v.number));
       lineEnds = true;
     }
     if (lineEnds) screen_.lineBreak();
@@ -319,19 +333,28 @@ class Machine {
   // A number as PRINT shows it: its sign or a blank, the digits, a blank.
   static std::string numberText(long n) { return (n < 0 ? "-" : " ") + std::to_string(n < 0 ? -n : n) + " "; }
 
-  // The fit rule, then each character.
-  void item(const std::string& bytes) {
+  // The fit rule for an item of `length` characters.
+  void fit(std::size_t length) {
     const int free = screen_.wrapPending() ? 0 : kCols + 1 - screen_.column();
-    const bool fits = bytes.size() < 256 && bytes.size() <= static_cast<std::size_t>(free);
+    const bool fits = length < 256 && length <= static_cast<std::size_t>(free);
     if (!fits && screen_.column() != 1) screen_.lineBreak();
-    // A long run of one character (the widest located boxes) goes to the
-    // screen whole; ScreenRuns holds its run equal to as many puts.
-    if (bytes.size() > kLongRun &&
-        std::all_of(bytes.begin(), bytes.end(), [&](char c) { return c == bytes.front(); })) {
-      screen_.putRun(static_cast<std::uint8_t>(bytes.front()), bytes.size());
+  }
+
+  void item(const std::string& bytes) {
+    fit(bytes.size());
+    for (char c : bytes) screen_.put(static_cast<std::uint8_t>(c));
+  }
+
+  // A long run (the widest located boxes) goes to the screen whole;
+  // ScreenRuns holds its run equal to as many puts.
+  void item(std::size_t count, char c) {
+    fit(count);
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (count > kLongRun) {
+      screen_.putRun(byte, count);
       return;
     }
-    for (char c : bytes) screen_.put(static_cast<std::uint8_t>(c));
+    for (std::size_t i = 0; i < count; ++i) screen_.put(byte);
   }
 
   // A comma: on to the next print zone of 14 columns, or the next line.

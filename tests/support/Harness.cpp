@@ -7,25 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-
 namespace keltun::testing {
-
-TempDir::TempDir() {
-  std::string templ = (std::filesystem::temp_directory_path() / "keltun-test-XXXXXX").string();
-  if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = templ;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-  std::filesystem::remove_all(path_, ec);
-}
-
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string cp(std::string_view text) {
   std::optional<std::string> bytes = cp437Bytes(text);
@@ -114,7 +96,7 @@ std::vector<Next> Harness::runScreens(Next first) {
   std::vector<Next> started;
   Next next = first;
   try {
-    while (next != Next::End) {
+    while (next != ScreenId::End) {
       started.push_back(next);
       next = runScreen(next, con, file);
     }
@@ -127,7 +109,7 @@ std::vector<Next> Harness::runScreens(Next first) {
 Next Harness::run(Next first) {
   Next next = first;
   try {
-    while (next != Next::End) next = runScreen(next, con, file);
+    while (next != ScreenId::End) next = runScreen(next, con, file);
   } catch (const HeadlessHost::ScriptEnded&) {
   }
   con.flush();

@@ -17,24 +17,14 @@
 #include "console/Console.h"
 #include "host/FrameText.h"
 #include "host/HeadlessHost.h"
+#include "kit/Kit.h"
 #include "program/CodeFile.h"
 #include "shell/Shell.h"
 
 namespace keltun::testing {
 
-// A fresh directory under the system's temporary one, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Reads a whole file as bytes ("" when it does not exist).
-std::string readFile(const std::filesystem::path& p);
+using kit::readFile;
+using kit::TempDir;
 
 // CLS and the given lines, each ended by CR LF, from UTF-8 text.
 std::string basFile(std::initializer_list<std::string_view> utf8Lines);

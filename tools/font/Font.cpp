@@ -124,7 +124,8 @@ int Font::glyphFor(char32_t cp) const {
 }
 
 bool Font::pixel(int g, int x, int y) const {
-  const auto at = static_cast<std::size_t>(g * glyphBytes_ + y * rowBytes_ + x / 8);
+  const std::size_t at = static_cast<std::size_t>(g) * static_cast<std::size_t>(glyphBytes_) +
+                         static_cast<std::size_t>(y * rowBytes_ + x / 8);
   return (bitmaps_[at] >> (7 - x % 8)) & 1;
 }
 

@@ -12,7 +12,7 @@ Picture render(const Frame& frame, const Font& font, const std::array<int, 256>&
   Picture pic;
   pic.width = kCols * cw;
   pic.height = kRows * ch;
-  pic.pixels.assign(static_cast<std::size_t>(pic.width * pic.height), 0);
+  pic.pixels.assign(static_cast<std::size_t>(pic.width) * static_cast<std::size_t>(pic.height), 0);
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kCols; ++c) {
       const Cell cell = frame.at(r, c);
@@ -26,7 +26,8 @@ Picture render(const Frame& frame, const Font& font, const std::array<int, 256>&
         cursorFrom = frame.cursorShape == CursorShape::HalfBlock ? ch / 2 : ch - 2;
       for (int y = 0; y < ch; ++y) {
         std::uint8_t* line =
-            &pic.pixels[static_cast<std::size_t>(((r - 1) * ch + y) * pic.width + (c - 1) * cw)];
+            &pic.pixels[static_cast<std::size_t>((r - 1) * ch + y) * static_cast<std::size_t>(pic.width) +
+                        static_cast<std::size_t>((c - 1) * cw)];
         for (int x = 0; x < cw; ++x) line[x] = (y >= cursorFrom || font.pixel(g, x, y)) ? fg : bg;
       }
     }
@@ -41,7 +42,7 @@ void writePng(const std::filesystem::path& path, const Picture& pic) {
   image.height = static_cast<png_uint_32>(pic.height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = kVgaPalette.size();  // 16 entries: written 4 bits a pixel
-  std::array<std::uint8_t, 3 * 16> colormap{};
+  std::array<std::uint8_t, std::size_t{3} * 16> colormap{};
   for (std::size_t i = 0; i < kVgaPalette.size(); ++i) {
     colormap[3 * i] = kVgaPalette[i].r;
     colormap[3 * i + 1] = kVgaPalette[i].g;

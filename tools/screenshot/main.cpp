@@ -15,7 +15,8 @@
 
 #include "Font.h"
 #include "Picture.h"
-#include "Shots.h"
+#include "kit/Kit.h"
+#include "kit/Shots.h"
 
 namespace fs = std::filesystem;
 using namespace keltun::shot;
@@ -28,20 +29,6 @@ int usage() {
   std::fprintf(stderr, "usage: keltun-screenshot [--font FILE] [--out DIR] SHOTS [NAME...]\n");
   return 2;
 }
-
-// A scratch directory for any TESTBOX.BAS the scripts save.
-struct Scratch {
-  fs::path path;
-  Scratch() {
-    std::string templ = (fs::temp_directory_path() / "keltun-shot-XXXXXX").string();
-    if (!mkdtemp(templ.data())) throw std::runtime_error("cannot make a scratch directory");
-    path = templ;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 }  // namespace
 
@@ -72,13 +59,13 @@ int main(int argc, char** argv) {
       if (!found) throw std::runtime_error("no picture named " + name + " in " + args[0]);
     }
     fs::create_directories(outDir);
-    Scratch scratch;
+    const keltun::kit::TempDir scratch("keltun-shot");
     int failures = 0;
     for (const auto& shot : shots) {
       if (!wanted.empty() && !wanted.contains(shot.name)) continue;
       try {
         const fs::path out = outDir / (shot.name + ".png");
-        writePng(out, render(takeShot(shot, scratch.path), font, glyphs));
+        writePng(out, render(takeShot(shot, scratch.path()), font, glyphs));
         std::printf("%s  %ju bytes\n", out.c_str(), static_cast<std::uintmax_t>(fs::file_size(out)));
       } catch (const std::exception& e) {
         std::fprintf(stderr, "keltun-screenshot: %s\n", e.what());

@@ -11,7 +11,7 @@
 
 #include "Font.h"
 #include "Picture.h"
-#include "Shots.h"
+#include "kit/Shots.h"
 
 namespace keltun::shot {
 namespace {
@@ -43,7 +43,7 @@ std::string tinyPsf2() {
 // code point U+263A and glyph 2 a sequence only.
 std::string tinyPsf1() {
   std::string f = "\x36\x04\x02\x04";
-  std::string glyphs(256 * 4, '\0');
+  std::string glyphs(std::size_t{256} * 4, '\0');
   glyphs[4] = static_cast<char>(0xFF);  // glyph 1, top row
   f += glyphs;
   auto u16 = [&f](unsigned v) {
@@ -178,7 +178,7 @@ TEST_F(ConsoleFont, WritesASixteenColourPaletteImage) {
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
   fs::remove(out);
   auto colourAt = [&](int x, int y) {
-    const std::size_t at = static_cast<std::size_t>(3 * (y * 640 + x));
+    const std::size_t at = std::size_t{3} * static_cast<std::size_t>(y * 640 + x);
     return Rgb{rgb[at], rgb[at + 1], rgb[at + 2]};
   };
   EXPECT_EQ(colourAt(6 * 8 + 3, 5), (Rgb{0xAA, 0x55, 0x00})) << "brown, not dark yellow";

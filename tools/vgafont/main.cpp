@@ -11,7 +11,6 @@
 #include <string>
 
 #include "Font.h"
-
 #include "host/Palette.h"
 
 using namespace keltun::shot;

@@ -37,10 +37,11 @@ std::string constants() {
   s += "  cellBytes: " + std::to_string(sizeof(keltun::Frame::cells)) + ",\n";
   const int bgShift = shift(keltun::Cell::attribute(0, 1));
   s += "  fgMask: " + std::to_string(white.attr) + ", bgShift: " + std::to_string(bgShift) +
-       ", bgMask: " + std::to_string(grey.attr >> bgShift) +
-       ", blinkBit: " + std::to_string(blinking.attr) + ",\n";
-  s += "  runEnd: { closed: " + std::to_string(num(RunEnd::Closed)) + ", brk: " + std::to_string(num(RunEnd::Break)) +
-       ", error: " + std::to_string(num(RunEnd::Error)) + " },\n";
+       ", bgMask: " + std::to_string(grey.attr >> bgShift) + ", blinkBit: " + std::to_string(blinking.attr) +
+       ",\n";
+  s += "  runEnd: { closed: " + std::to_string(num(RunEnd::Closed)) +
+       ", brk: " + std::to_string(num(RunEnd::Break)) + ", error: " + std::to_string(num(RunEnd::Error)) +
+       " },\n";
   s += "  keyKind: { char: " + std::to_string(num(KeyEvent::Kind::Char)) +
        ", extended: " + std::to_string(num(KeyEvent::Kind::Extended)) +
        ", bare: " + std::to_string(num(KeyEvent::Kind::Bare)) + " },\n";

@@ -43,8 +43,6 @@ class Keyboard {
   // Drops every key typed ahead.
   void discardTypeahead();
 
-  std::size_t queued() const { return queue_.size(); }
-
   static Ticks pauseTicks(int seconds);
 
  private:

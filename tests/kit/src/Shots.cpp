@@ -1,4 +1,4 @@
-#include "Shots.h"
+#include "kit/Shots.h"
 
 #include <cctype>
 #include <sstream>
@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "console/Console.h"
+#include "host/FrameText.h"
 #include "host/HeadlessHost.h"
 #include "host/Keys.h"
-#include "host/FrameText.h"
 #include "program/CodeFile.h"
 #include "shell/Shell.h"
 
