@@ -154,7 +154,8 @@ TEST_F(FullScreenBoxTest, RedoStartsAgainInYellowAndLeavesTheFile) {
   writeOld("OLD\r\n");
   host.type("219\r2\r1\r");
   const std::vector<Next> started = runScreens(ScreenId::FullScreenBox);
-  EXPECT_EQ(started, (std::vector<Next>{ScreenId::FullScreenBox, ScreenId::RedoMenu, ScreenId::FullScreenBox}));
+  EXPECT_EQ(started,
+            (std::vector<Next>{ScreenId::FullScreenBox, ScreenId::RedoMenu, ScreenId::FullScreenBox}));
   Image shown = testing::suggestions();
   testing::put(shown, 19, 1, kPrompt);
   testing::expectScreen(screen(), shown);

@@ -51,8 +51,9 @@ TEST_F(RedoMenuTest, ChoicesStartTheirBuilderAtOnce) {
     std::string_view entry;
     Next next;
   } cases[] = {
-      {"1", ScreenId::FullScreenBox},   {"2", ScreenId::LocatedBox},          {"3", ScreenId::SpecialBoxGallery},
-      {"4", ScreenId::RollYourOwnMenu}, {" 3 ", ScreenId::SpecialBoxGallery},
+      {"1", ScreenId::FullScreenBox},       {"2", ScreenId::LocatedBox},
+      {"3", ScreenId::SpecialBoxGallery},   {"4", ScreenId::RollYourOwnMenu},
+      {" 3 ", ScreenId::SpecialBoxGallery},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);

@@ -95,10 +95,12 @@ TEST_F(MenuTest, EachLetterInEitherCaseStartsItsScreen) {
     const char* key;
     Next next;
   } cases[] = {
-      {"A", ScreenId::AsciiTour},         {"a", ScreenId::AsciiTour},         {"B", ScreenId::FullScreenBox},
-      {"b", ScreenId::FullScreenBox},     {"C", ScreenId::LocatedBox},        {"c", ScreenId::LocatedBox},
-      {"D", ScreenId::SpecialBoxGallery}, {"d", ScreenId::SpecialBoxGallery}, {"E", ScreenId::RollYourOwnMenu},
-      {"e", ScreenId::RollYourOwnMenu},   {"F", ScreenId::ExitScreen},        {"f", ScreenId::ExitScreen},
+      {"A", ScreenId::AsciiTour},         {"a", ScreenId::AsciiTour},
+      {"B", ScreenId::FullScreenBox},     {"b", ScreenId::FullScreenBox},
+      {"C", ScreenId::LocatedBox},        {"c", ScreenId::LocatedBox},
+      {"D", ScreenId::SpecialBoxGallery}, {"d", ScreenId::SpecialBoxGallery},
+      {"E", ScreenId::RollYourOwnMenu},   {"e", ScreenId::RollYourOwnMenu},
+      {"F", ScreenId::ExitScreen},        {"f", ScreenId::ExitScreen},
   };
   for (auto k : cases) {
     host.type(k.key);

@@ -66,9 +66,7 @@ std::optional<KeyEvent> BrowserHost::takeKey() {
 
 std::string BrowserHost::takePaste() { return decoder_.takePaste(); }
 
-Ticks BrowserHost::now() {
-  return static_cast<Ticks>(std::floor(millis() * kTicksPerTenSeconds / kMsPerTenSeconds));
-}
+Ticks BrowserHost::now() { return clock::ticksAfterNs(static_cast<std::int64_t>(millis() * 1e6)); }
 
 void BrowserHost::wait(std::optional<Ticks> deadline) {
   // The first millisecond at which now() reaches the deadline.

@@ -9,6 +9,7 @@
 #include "host/Palette.h"
 #include "host/cp437.h"
 #include "host/utf8.h"
+#include "keydecoder/KeyDecoder.h"
 
 namespace keltun {
 
@@ -52,11 +53,9 @@ void appendCup(std::string& out, int row, int col) {
 
 }  // namespace
 
-bool isLinuxConsole(std::string_view term) { return term.starts_with("linux"); }
-
 ColorMode colorModeFor(std::string_view term, std::string_view colorterm) {
   if (colorterm == "truecolor" || colorterm == "24bit") return ColorMode::TrueColor;
-  if (isLinuxConsole(term)) return ColorMode::BoldBright;
+  if (familyOf(term) == TermFamily::Linux) return ColorMode::BoldBright;
   return ColorMode::Bright16;
 }
 

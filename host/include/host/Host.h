@@ -90,6 +90,28 @@ struct KeyEvent {
 // Clock ticks: the PC timer's 18.2 per second.
 using Ticks = std::int64_t;
 
+// A real host's elapsed time as ticks. Exact in integers, 182 ticks every ten
+// seconds, so a long run does not drift.
+namespace clock {
+inline constexpr std::int64_t kTicksPerTenSeconds = 182;
+inline constexpr std::int64_t kNsPerTenSeconds = 10'000'000'000;
+
+// The ticks that have passed after `ns` nanoseconds.
+constexpr Ticks ticksAfterNs(std::int64_t ns) {
+  return ns / kNsPerTenSeconds * kTicksPerTenSeconds +
+         ns % kNsPerTenSeconds * kTicksPerTenSeconds / kNsPerTenSeconds;
+}
+
+// The first nanosecond at which ticksAfterNs reaches `t`.
+constexpr std::int64_t nsAtTick(Ticks t) {
+  return t / kTicksPerTenSeconds * kNsPerTenSeconds +
+         (t % kTicksPerTenSeconds * kNsPerTenSeconds + kTicksPerTenSeconds - 1) / kTicksPerTenSeconds;
+}
+
+static_assert(ticksAfterNs(kNsPerTenSeconds) == 182 && ticksAfterNs(kNsPerTenSeconds - 1) == 181);
+static_assert(ticksAfterNs(nsAtTick(55)) == 55 && ticksAfterNs(nsAtTick(55) - 1) == 54);
+}  // namespace clock
+
 class Host {
  public:
   virtual ~Host() = default;
