@@ -331,7 +331,14 @@ class Machine {
   }
 
   // A number as PRINT shows it: its sign or a blank, the digits, a blank.
-  static std::string numberText(long n) { return (n < 0 ? "-" : " ") + std::to_string(n < 0 ? -n : n) + " "; }
+  static std::string numberText(long n) {
+    const unsigned long magnitude =
+        n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+    std::string out(1, n < 0 ? '-' : ' ');
+    out += std::to_string(magnitude);
+    out += ' ';
+    return out;
+  }
 
   // The fit rule for an item of `length` characters.
   void fit(std::size_t length) {
