@@ -59,6 +59,7 @@ format:
 test: deps-test
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^browser$$'
+	@grep -h '^terminals: ' $(BUILD)/Testing/Temporary/LastTest.log || true
 	@$(MAKE) --no-print-directory lint
 	@$(MAKE) --no-print-directory test-web
 	@$(MAKE) --no-print-directory test-sanitize

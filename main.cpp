@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "console/Console.h"
@@ -57,6 +59,18 @@ int main(int argc, char** argv) {
   } catch (const keltun::TerminalGone& gone) {
     host->restore();
     std::fprintf(stderr, "keltun: %s\n", gone.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    host->restore();
+    std::fputs("keltun: out of memory\n", stderr);
+    return 1;
+  } catch (const std::exception& e) {
+    host->restore();
+    std::fprintf(stderr, "keltun: %s\n", e.what());
+    return 1;
+  } catch (...) {
+    host->restore();
+    std::fputs("keltun: stopped by an unexpected error\n", stderr);
     return 1;
   }
   host->restore();

@@ -28,6 +28,27 @@ class ByteReader {
     std::memcpy(&v, &u, sizeof v);
     return v;
   }
+  // Mostly small values in quarters (so halves come up), sometimes any
+  // 64-bit pattern: NaNs, infinities, subnormals, magnitudes past 2^63.
+  double real() {
+    const std::uint8_t b = byte();
+    if (b < 0xC0) return (static_cast<int>(b) - 0x30) / 4.0;
+    std::uint64_t u = 0;
+    for (int i = 0; i < 8; ++i) u = (u << 8) | byte();
+    double v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+  }
+  // The same for a single: a value in quarters or any 32-bit pattern.
+  float single() {
+    const std::uint8_t b = byte();
+    if (b < 0xC0) return static_cast<float>(static_cast<int>(b) - 0x30) / 4.0f;
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u = (u << 8) | byte();
+    float v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+  }
   std::optional<int> maybe() {
     if (byte() & 1) return value();
     return std::nullopt;

@@ -1,11 +1,16 @@
 // Entries as typed, read as the item lists the prompts ask for.
 
 #include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "Check.h"
 #include "Targets.h"
 #include "console/Entry.h"
+#include "console/Error.h"
+#include "console/NumberText.h"
 
 namespace keltun::fuzz {
 
@@ -19,6 +24,15 @@ constexpr std::array<std::array<K, 2>, 12> kLists{{
     {K::Real, K::Text}, {K::Text, K::Integer}, {K::Text, K::Real}, {K::Text, K::Text},
 }};
 // clang-format on
+// A real read from an entry always has a number text: a sign place, at
+// most 7 digits with a point or an exponent, one space.
+void checkNumberText(float v) {
+  const std::string t = numberText(v);
+  KELTUN_FUZZ_CHECK(t.size() >= 3 && t.size() <= 14, "number text of a sane length");
+  KELTUN_FUZZ_CHECK((t.front() == '-') == (v < 0), "the sign place");
+  KELTUN_FUZZ_CHECK(t.back() == ' ', "one trailing space");
+}
+
 }  // namespace
 
 int entry(const std::uint8_t* data, std::size_t size) {
@@ -35,6 +49,20 @@ int entry(const std::uint8_t* data, std::size_t size) {
       KELTUN_FUZZ_CHECK(v.index() == static_cast<std::size_t>(items[k]), "value of the item's kind");
       if (const auto* s = std::get_if<std::string>(&v))
         KELTUN_FUZZ_CHECK(s->size() <= text.size(), "a text item comes from the entry");
+      if (const auto* r = std::get_if<float>(&v)) checkNumberText(*r);
+    }
+  }
+  // Any single at all, from the entry's first four bytes: a finite one has
+  // a number text, the others fail with Overflow.
+  if (text.size() >= 4) {
+    float v;
+    std::memcpy(&v, text.data(), sizeof v);
+    try {
+      checkNumberText(v);
+      KELTUN_FUZZ_CHECK(std::isfinite(v), "only a finite real has a number text");
+    } catch (const BasicError& e) {
+      KELTUN_FUZZ_CHECK(e.code() == err::Overflow && !std::isfinite(v),
+                        "Overflow for a NaN or infinity only");
     }
   }
   // The same entry always reads the same way.

@@ -3,13 +3,15 @@
 // Input: byte 0 picks the terminal family; then chunks, each a time step in
 // milliseconds, a length and that many bytes.
 //
-// Checks: every key is one the PC keyboard could report; bytes split into
-// chunks that arrive together decode exactly as when they come in one piece;
-// once its deadline has passed nothing stays held back.
+// Checks: every key is one the PC keyboard could report, and a paste no
+// longer than what is kept; bytes split into chunks that arrive together
+// decode exactly as when they come in one piece, pastes included; once its
+// deadline has passed nothing stays held back.
 
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ByteReader.h"
@@ -25,6 +27,7 @@ using Millis = KeyDecoder::Millis;
 
 struct Decoded {
   std::vector<KeyEvent> keys;
+  std::vector<std::string> pastes;
   std::vector<TermReply> replies;
   friend bool operator==(const Decoded&, const Decoded&) = default;
 };
@@ -33,6 +36,12 @@ void drain(KeyDecoder& d, Decoded& out) {
   while (auto k = d.nextKey()) {
     KELTUN_FUZZ_CHECK(k->kind != KeyEvent::Kind::Char || k->code != 0, "a character key has a code");
     KELTUN_FUZZ_CHECK(k->kind != KeyEvent::Kind::Extended || k->code != 0, "an extended key has a scan code");
+    if (k->kind == KeyEvent::Kind::Paste) {
+      std::string text = d.takePaste();
+      KELTUN_FUZZ_CHECK(text.size() <= KeyDecoder::kPasteKeep, "a paste is cut to what is kept");
+      KELTUN_FUZZ_CHECK(text.find('\0') == std::string::npos, "a pasted character has a code");
+      out.pastes.push_back(std::move(text));
+    }
     out.keys.push_back(*k);
   }
   while (auto r = d.nextReply()) out.replies.push_back(*r);

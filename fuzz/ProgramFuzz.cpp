@@ -5,6 +5,7 @@
 // byte is a key press, arriving as soon as the program waits for a key,
 // except
 //   0x00      a bare press (a modifier alone)
+//   0xFD n    a paste of the next n bytes as one unit
 //   0xFE s    the extended key with scan code s
 //   0xFF d    the next key arrives d ticks after the one before it, so it can
 //             land in the middle of a pause
@@ -143,6 +144,17 @@ void script(HeadlessHost& host, const std::uint8_t* data, std::size_t size) {
     const std::uint8_t arg = i + 1 < size ? data[i + 1] : 0;
     switch (b) {
       case 0x00: press(KeyEvent::bare()); break;
+      case 0xFD: {
+        std::string text;
+        const std::size_t end = std::min(size, i + 2 + arg);
+        for (std::size_t k = i + 2; k < end; ++k)
+          if (keepsNumbersSmall(data[k], digits)) text.push_back(static_cast<char>(data[k]));
+        host.paste(text, when, delay);
+        when = HeadlessHost::When::OnIdle;
+        delay = 0;
+        i = end - 1;
+        break;
+      }
       case 0xFE:
         press(KeyEvent::ext(arg));
         ++i;

@@ -71,15 +71,17 @@ int screen(const std::uint8_t* data, std::size_t size) {
         case 11: {
           const std::string format(in.bytes(40));
           if (in.byte() & 1)
-            formatUsing(s, format, static_cast<double>(in.value()), in.byte() & 1);
+            formatUsing(s, format, in.real(), in.byte() & 1);
           else
             formatUsing(s, format, std::string(in.bytes(10)), in.byte() & 1);
           break;
         }
-        case 12: Statement(s) << int16(in.value()) << static_cast<float>(in.value()) / 7.0f; break;
+        case 12: Statement(s) << int16(in.value()) << in.single(); break;
       }
     } catch (const BasicError& e) {
-      KELTUN_FUZZ_CHECK(e.code() == err::IllegalFunctionCall || (op == 11 && e.code() == err::TypeMismatch),
+      // A NaN or an infinity has no digits: Overflow, from a number write only.
+      KELTUN_FUZZ_CHECK(e.code() == err::IllegalFunctionCall || (op == 11 && e.code() == err::TypeMismatch) ||
+                            ((op == 11 || op == 12) && e.code() == err::Overflow),
                         "only Illegal function call");
       if (colorFailed)
         KELTUN_FUZZ_CHECK(s.foreground() == fg && s.background() == bg && s.border() == border,

@@ -13,8 +13,9 @@ set -euo pipefail
 run_packages=(cmake ninja-build g++)
 # the unit tests, the benchmarks, the renderer's round trips; the screenshot tool
 build_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libpng-dev zlib1g-dev)
-# keltun-vgafont reads the gzipped font with zlib alone
-web_packages=(zlib1g-dev console-data emscripten nodejs)
+# keltun-vgafont reads the gzipped font with zlib alone; `make serve` is
+# Python's static server
+web_packages=(zlib1g-dev console-data emscripten nodejs python3)
 # debian/control's Build-Depends, GoogleTest only when the package's tests run
 package_packages=(build-essential dpkg-dev debhelper cmake lintian)
 case " ${DEB_BUILD_OPTIONS:-} " in
@@ -33,8 +34,13 @@ test_packages=(
   clang-format clang-tidy
   # the end-to-end tests that slow a save down, and run it as an ordinary user
   strace util-linux
+  # ACLs and extended attributes kept by a save (setfacl, getfattr)
+  acl attr
   # the browser tests
   chromium
+  # the real terminals, on an X server of the test's own, typed at by xdotool;
+  # kitty and alacritty draw with Mesa's software OpenGL there
+  xvfb xdotool imagemagick xterm stterm rxvt-unicode alacritty kitty mlterm libgl1-mesa-dri
 )
 
 dry_run=0

@@ -12,6 +12,7 @@ if ! command -v emcmake >/dev/null || [ ! -x /usr/bin/chromium ] || ! command -v
 fi
 bash "$src/scripts/web.sh" "$@"
 page=$(cd "$3" && pwd)/index.html
+test_page=$(cd "$2" && pwd)/web/test-page/index.html
 (cd "$src/web" && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; })
 cd "$1"
-KELTUN_BROWSER_REQUIRED=1 KELTUN_WEB_PAGE=$page ctest --output-on-failure -L '^browser$'
+KELTUN_BROWSER_REQUIRED=1 KELTUN_WEB_PAGE=$page KELTUN_WEB_TEST_PAGE=$test_page ctest --output-on-failure -L '^browser$'

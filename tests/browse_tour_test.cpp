@@ -29,7 +29,7 @@ class TourTest : public Harness {
       return AsciiTour(con, file);
     } catch (const HeadlessHost::ScriptEnded&) {
       con.flush();
-      return Next::End;
+      return ScreenId::End;
     }
   }
   const Frame& firstPage() { return host.shots.at(0).frame; }
@@ -38,7 +38,7 @@ class TourTest : public Harness {
 
 TEST_F(TourTest, SampleCellsOfBothPages) {
   host.type("x");
-  EXPECT_EQ(tour(), Next::End);
+  EXPECT_EQ(tour(), ScreenId::End);
   struct {
     int page, row, col;
     std::string text;
@@ -113,14 +113,14 @@ TEST_F(TourTest, AnyKeyWithACodeLeavesTheFirstPage) {
 TEST_F(TourTest, SecondPageIgnoresOtherKeys) {
   host.type("x");
   host.type("m");
-  EXPECT_EQ(tour(), Next::MainMenu);
+  EXPECT_EQ(tour(), ScreenId::MainMenu);
   const Frame onlyM = now();
 
   RecordingHost h;
   Console c(h);
   c.setColor(10, 0);
   h.type("xXNn\r").press(KeyEvent::ext(59)).press(KeyEvent::ext(50)).type("M");
-  EXPECT_EQ(AsciiTour(c, file), Next::MainMenu);
+  EXPECT_EQ(AsciiTour(c, file), ScreenId::MainMenu);
   EXPECT_TRUE(c.frame() == onlyM);
   EXPECT_TRUE(h.scriptDone());
 }

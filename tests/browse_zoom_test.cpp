@@ -28,7 +28,7 @@ class ZoomTest : public Harness {
     try {
       return AsciiTour(con, file);
     } catch (const HeadlessHost::ScriptEnded&) {
-      return Next::End;
+      return ScreenId::End;
     }
   }
   const Frame& f() { return con.frame(); }
@@ -36,7 +36,7 @@ class ZoomTest : public Harness {
 };
 
 TEST_F(ZoomTest, FramesPromptAndResultOf219) {
-  EXPECT_EQ(tour("z219\r"), Next::End);
+  EXPECT_EQ(tour("z219\r"), ScreenId::End);
   EXPECT_EQ(bytesAt(f(), 6, 20, 22), cp("  ╔" + rep(18, "═") + "╗"));
   EXPECT_EQ(bytesAt(f(), 7, 8, 46),
             cp("  ╔" + rep(9, "═") + "╔═╝" + rep(18, " ") + "╚═╗" + rep(9, "═") + "╗"));
@@ -98,7 +98,7 @@ TEST_F(ZoomTest, ResultLineForEachAnswer) {
 }
 
 TEST_F(ZoomTest, IllegalCodeIsSkippedAndTheTourStillTakesM) {
-  EXPECT_EQ(tour("z300\rm"), Next::MainMenu);
+  EXPECT_EQ(tour("z300\rm"), ScreenId::MainMenu);
   EXPECT_EQ(bytesAt(f(), 8, 24, 8), " 300  = ");
 }
 
@@ -120,7 +120,7 @@ TEST_F(ZoomTest, CodeBeyondTheIntegersRaisesOverflowPastTheTrap) {
 }
 
 TEST_F(ZoomTest, SecondCloseUpIsDrawnInLightGreen) {
-  EXPECT_EQ(tour("z65\rZ66\r"), Next::End);
+  EXPECT_EQ(tour("z65\rZ66\r"), ScreenId::End);
   EXPECT_EQ(bytesAt(f(), 8, 24, 14), " 66  = B  B  B");
   EXPECT_EQ(bytesAt(f(), 9, 50, 2), "66");
   for (auto [r, c] : {std::pair{7, 10}, {9, 8}, {9, 12}, {6, 22}, {8, 24}, {11, 53}, {12, 41}})
@@ -128,7 +128,7 @@ TEST_F(ZoomTest, SecondCloseUpIsDrawnInLightGreen) {
   EXPECT_EQ(fgAt(10, 25), 14);
 }
 
-TEST_F(ZoomTest, TourGoesOnAfterACloseUp) { EXPECT_EQ(tour("z65\rxM"), Next::MainMenu); }
+TEST_F(ZoomTest, TourGoesOnAfterACloseUp) { EXPECT_EQ(tour("z65\rxM"), ScreenId::MainMenu); }
 
 }  // namespace
 }  // namespace keltun

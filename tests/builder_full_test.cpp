@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../builders/src/BorderSuggestions.h"
+#include "builders/BorderSuggestions.h"
 #include "builders/Builders.h"
 #include "support/Panels.h"
 
@@ -62,7 +62,7 @@ TEST_F(FullScreenBoxTest, SolidBlocksThenThePanelThenTheSavedStatements) {
   testing::expectColours(screen(), 4, 25, 16, 53, 0, 6);
 
   host.type("219\r1\r");
-  EXPECT_EQ(FullScreenBox(con, file), Next::MainMenu);
+  EXPECT_EQ(FullScreenBox(con, file), ScreenId::MainMenu);
   EXPECT_EQ(saved(), testing::basFile({"PRINT STRING$(160, 219 )", "FOR I% = 3 TO 21",
                                        "PRINT STRING$(6, 219 ); SPACE$(68); STRING$(6, 219 )", "NEXT",
                                        "PRINT STRING$(160, 219 )"}));
@@ -83,7 +83,7 @@ TEST_F(FullScreenBoxTest, FileIsOpenedAfterTheSavingMessagesPause) {
     openDuringPauses.push_back(file.isOpen());
   };
   host.type("219\r1\r");
-  EXPECT_EQ(FullScreenBox(con, file), Next::MainMenu);
+  EXPECT_EQ(FullScreenBox(con, file), ScreenId::MainMenu);
   ASSERT_EQ(host.paused.size(), 1U);
   EXPECT_EQ(testing::rowBytes(host.paused[0], 13).substr(29, 14), "... SAVING BOX");
   EXPECT_EQ(duringPauses, std::vector<std::string>{"OLD FILE\r\n"});
@@ -93,9 +93,9 @@ TEST_F(FullScreenBoxTest, FileIsOpenedAfterTheSavingMessagesPause) {
 
 TEST_F(FullScreenBoxTest, AfterASaveTheMainMenuDrawsInYellowOnBlack) {
   host.type("219\r1\r");
-  const std::vector<Next> started = runScreens(Next::FullScreenBox);
+  const std::vector<Next> started = runScreens(ScreenId::FullScreenBox);
   ASSERT_GE(started.size(), 2U);
-  EXPECT_EQ(started[1], Next::MainMenu);
+  EXPECT_EQ(started[1], ScreenId::MainMenu);
   EXPECT_EQ(testing::glyphs(testing::rowBytes(screen(), 4).substr(0, 6)), "╔════╗");
   testing::expectColours(screen(), 1, 1, 2, 80, 14, 0);
   testing::expectColours(screen(), 4, 1, 4, 6, 14, 0);
@@ -121,7 +121,7 @@ TEST_F(FullScreenBoxTest, CodesDrawTheirLowByteAndSaveAsTyped) {
     host.clearPauses();
     const Ticks start = host.now();
     host.type(c.typed).type("\r1\r");
-    EXPECT_EQ(FullScreenBox(con, file), Next::MainMenu);
+    EXPECT_EQ(FullScreenBox(con, file), ScreenId::MainMenu);
 
     ASSERT_EQ(host.paused.size(), 1U);
     Image shown = frameOf(c.drawn);
@@ -140,7 +140,7 @@ TEST_F(FullScreenBoxTest, CodesDrawTheirLowByteAndSaveAsTyped) {
 
 TEST_F(FullScreenBoxTest, BellCodeRingsAtEveryCharacterAndDrawsNothing) {
   host.type("7\r3\r");
-  EXPECT_EQ(FullScreenBox(con, file), Next::MainMenu);
+  EXPECT_EQ(FullScreenBox(con, file), ScreenId::MainMenu);
   EXPECT_EQ(host.bells(), 160 + 19 * 12 + 160);
   Image shown = testing::blankImage();
   testing::putSaveMenu(shown);
@@ -153,8 +153,9 @@ TEST_F(FullScreenBoxTest, BellCodeRingsAtEveryCharacterAndDrawsNothing) {
 TEST_F(FullScreenBoxTest, RedoStartsAgainInYellowAndLeavesTheFile) {
   writeOld("OLD\r\n");
   host.type("219\r2\r1\r");
-  const std::vector<Next> started = runScreens(Next::FullScreenBox);
-  EXPECT_EQ(started, (std::vector<Next>{Next::FullScreenBox, Next::RedoMenu, Next::FullScreenBox}));
+  const std::vector<Next> started = runScreens(ScreenId::FullScreenBox);
+  EXPECT_EQ(started,
+            (std::vector<Next>{ScreenId::FullScreenBox, ScreenId::RedoMenu, ScreenId::FullScreenBox}));
   Image shown = testing::suggestions();
   testing::put(shown, 19, 1, kPrompt);
   testing::expectScreen(screen(), shown);
@@ -165,9 +166,9 @@ TEST_F(FullScreenBoxTest, RedoStartsAgainInYellowAndLeavesTheFile) {
 TEST_F(FullScreenBoxTest, BackToTheMainMenuLeavesTheFile) {
   writeOld("OLD\r\n");
   host.type("219\r3\r");
-  const std::vector<Next> started = runScreens(Next::FullScreenBox);
+  const std::vector<Next> started = runScreens(ScreenId::FullScreenBox);
   ASSERT_GE(started.size(), 2U);
-  EXPECT_EQ(started[1], Next::MainMenu);
+  EXPECT_EQ(started[1], ScreenId::MainMenu);
   EXPECT_EQ(saved(), "OLD\r\n");
 }
 

@@ -57,7 +57,7 @@ class LocatedBoxTest : public testing::Harness {
     host.clearPauses();
     const int bellsBefore = host.bells();
     host.type(answers(v) + "3\r");
-    EXPECT_EQ(LocatedBox(con, file), Next::MainMenu);
+    EXPECT_EQ(LocatedBox(con, file), ScreenId::MainMenu);
     con.setColor(10, 0);
     if (host.paused.size() != 2U) ADD_FAILURE() << host.paused.size() << " pauses, not 2";
     return {host.paused.empty() ? Frame{} : host.paused[0], host.bells() - bellsBefore};
@@ -79,7 +79,7 @@ TEST_F(LocatedBoxTest, FourPromptsWithQuestionMarks) {
 TEST_F(LocatedBoxTest, ExampleBoxThenPanelThenTheSavedFile) {
   writeOld("OLD\r\n");
   host.type(answers(kExample) + "1\r");
-  EXPECT_EQ(LocatedBox(con, file), Next::MainMenu);
+  EXPECT_EQ(LocatedBox(con, file), ScreenId::MainMenu);
 
   ASSERT_EQ(host.paused.size(), 2U);
   testing::expectScreen(host.paused[0], exampleBox());
@@ -232,14 +232,14 @@ TEST_F(LocatedBoxTest, SavedLinesKeepTheValuesAsTyped) {
   for (const auto& c : cases) {
     SCOPED_TRACE(answers(c.v));
     host.type(answers(c.v) + "1\r");
-    EXPECT_EQ(LocatedBox(con, file), Next::MainMenu);
+    EXPECT_EQ(LocatedBox(con, file), ScreenId::MainMenu);
     EXPECT_EQ(saved(), testing::basFile(c.lines));
   }
 }
 
 TEST_F(LocatedBoxTest, APlaceWithOneValueIsAskedAgain) {
   host.type("40\r219\r5\r5,10\r12\r3\r");
-  EXPECT_EQ(LocatedBox(con, file), Next::MainMenu);
+  EXPECT_EQ(LocatedBox(con, file), ScreenId::MainMenu);
   ASSERT_FALSE(host.paused.empty());
   testing::expectScreen(host.paused[0], exampleBox());
 }
@@ -247,8 +247,8 @@ TEST_F(LocatedBoxTest, APlaceWithOneValueIsAskedAgain) {
 TEST_F(LocatedBoxTest, RedoFromItsSaveMenuStartsTheLocatedBoxInYellow) {
   writeOld("OLD\r\n");
   host.type(answers(kExample) + "2\r2\r");
-  const std::vector<Next> started = runScreens(Next::LocatedBox);
-  EXPECT_EQ(started, (std::vector<Next>{Next::LocatedBox, Next::RedoMenu, Next::LocatedBox}));
+  const std::vector<Next> started = runScreens(ScreenId::LocatedBox);
+  EXPECT_EQ(started, (std::vector<Next>{ScreenId::LocatedBox, ScreenId::RedoMenu, ScreenId::LocatedBox}));
   Image shown = testing::suggestions();
   testing::put(shown, 19, 1, "WIDTH  OF LOCATED BOX (10-70)     ? ");
   testing::expectScreen(screen(), shown);

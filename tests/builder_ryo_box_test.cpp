@@ -209,7 +209,7 @@ TEST(RollYourOwnBox, PromptsThenTheFrame) {
     BoxRun run;
     run.host.type(m.keys).type("3\r");  // back to the main menu from the save menu
 
-    ASSERT_EQ(run.box(m.size), Next::MainMenu);
+    ASSERT_EQ(run.box(m.size), ScreenId::MainMenu);
     expectScreen(run.prompts(), m.prompts, false);
     EXPECT_EQ(run.host.pauseLengths.at(0), m.pauseBefore);
     expectScreen(run.screen(), frameOf(m.pattern), true);
@@ -257,7 +257,7 @@ TEST(RollYourOwnBox, IllegalCodeLeavesTheScreenBlank) {
     BoxRun run;
     run.host.type(c.keys).type("3\r");
 
-    ASSERT_EQ(run.box(c.size), Next::MainMenu);
+    ASSERT_EQ(run.box(c.size), ScreenId::MainMenu);
     EXPECT_EQ(testing::rowBytes(run.prompts(), 16), layout({{20, c.selection}}));
     EXPECT_EQ(run.prompts().cursorRow, 16);  // no line end
     EXPECT_EQ(run.prompts().cursorCol, 20 + static_cast<int>(c.selection.size()));
@@ -283,7 +283,7 @@ TEST(RollYourOwnBox, CodeBeyondTheIntegerRangeIsFatal) {
 TEST(RollYourOwnBox, EmptyAnswerIsCodeZero) {
   BoxRun run;
   run.host.type("\r65\r").type("3\r");
-  ASSERT_EQ(run.box(2), Next::MainMenu);
+  ASSERT_EQ(run.box(2), ScreenId::MainMenu);
   EXPECT_EQ(run.prompts().at(16, 40).ch, 0);
   EXPECT_EQ(run.prompts().at(16, 41).ch, 'A');
   const Frame& f = run.screen();
@@ -299,7 +299,7 @@ TEST(RollYourOwnBox, EmptyAnswerIsCodeZero) {
 TEST(RollYourOwnBox, CarriageReturnInThePattern) {
   BoxRun run;
   run.host.type("65\r66\r67\r68\r69\r70\r71\r72\r73\r13\r").type("3\r");
-  ASSERT_EQ(run.box(10), Next::MainMenu);
+  ASSERT_EQ(run.box(10), ScreenId::MainMenu);
 
   // The selection line's 13 and its own line end scroll once.
   Screen25 prompts = {{1, layout({{10, kTitle10}})}, {22, layout({{20, "BORDER SELECTION  = ABCDEFGHI"}})}};
@@ -327,7 +327,7 @@ TEST(RollYourOwnBox, SavesTenLines) {
     SCOPED_TRACE(m.name);
     BoxRun run;
     run.host.type(m.keys).type("1\r");
-    ASSERT_EQ(run.box(m.size), Next::MainMenu);
+    ASSERT_EQ(run.box(m.size), ScreenId::MainMenu);
     EXPECT_EQ(run.saved(), bas(m.saved));
     EXPECT_FALSE(run.file.isOpen());
     EXPECT_EQ(run.host.pauseLengths.back(), m.pauseAfter);
@@ -339,14 +339,14 @@ TEST(RollYourOwnBox, SavesValuesAsTyped) {
     SCOPED_TRACE(c.name);
     BoxRun run;
     run.host.type(c.keys).type("1\r");
-    ASSERT_EQ(run.box(c.size), Next::MainMenu);
+    ASSERT_EQ(run.box(c.size), ScreenId::MainMenu);
     const std::string file = run.saved();
     EXPECT_EQ(file.substr(0, file.find("\r\n", 5) + 2), "CLS\r\n" + c.savedFirst + "\r\n");
     EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 11);
   }
   BoxRun run;
   run.host.type("\r65\r").type("1\r");
-  ASSERT_EQ(run.box(2), Next::MainMenu);
+  ASSERT_EQ(run.box(2), ScreenId::MainMenu);
   const std::string start = "CLS\r\nstyle$ = CHR$( 0 ) + CHR$( 65 ) \r\nFOR";
   EXPECT_EQ(run.saved().substr(0, start.size()), start);
 }

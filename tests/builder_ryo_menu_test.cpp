@@ -98,7 +98,7 @@ TEST_F(RollYourOwnMenuTest, FirstOfOneToFiveDecides) {
       {"2", {ch('2')}, Next::rollYourOwn(4)},
       {"3", {ch('3')}, Next::rollYourOwn(8)},
       {"4", {ch('4')}, Next::rollYourOwn(10)},
-      {"5", {ch('5')}, Next::MainMenu},
+      {"5", {ch('5')}, ScreenId::MainMenu},
       {"others first",
        {ch('0'), ch('9'), ch('a'), ch('\r'), ch('\x1b'), kF1, ch('3'), ch('1')},
        Next::rollYourOwn(8)},
@@ -125,12 +125,12 @@ TEST_F(RollYourOwnMenuTest, ReadsAScanCodeHeldBackByAnEarlierWaitKey) {
 
   host.press(kUp).type("5");
   ASSERT_EQ(con.waitKey(), std::string(1, '\0'));
-  EXPECT_EQ(menu(), Next::MainMenu);  // "H" (72) is ignored
+  EXPECT_EQ(menu(), ScreenId::MainMenu);  // "H" (72) is ignored
 }
 
 TEST_F(RollYourOwnMenuTest, FromTheMainMenuInLightGreen) {
   host.type("e");
-  EXPECT_EQ(run(Next::MainMenu), Next::RollYourOwnMenu);
+  EXPECT_EQ(run(ScreenId::MainMenu), ScreenId::RollYourOwnMenu);
   EXPECT_EQ(cells(3), times(80, "╫"));
   EXPECT_EQ(fg(3, 1), 10);
   EXPECT_EQ(fg(7, 33), 10);
@@ -141,14 +141,14 @@ TEST_F(RollYourOwnMenuTest, FromTheMainMenuInLightGreen) {
 // when the menu asks for a key, and chooses the 2-character box at once.
 TEST_F(RollYourOwnMenuTest, ScanCodeLeftByTheAsciiTour) {
   host.press(kAltN).type("mE");
-  EXPECT_EQ(run(Next::AsciiTour), Next::rollYourOwn(2));
+  EXPECT_EQ(run(ScreenId::AsciiTour), Next::rollYourOwn(2));
   EXPECT_NE(row(8).find("FOR  2  C H A R A C T E R S"), std::string::npos);
   EXPECT_EQ(row(12).substr(19, 16), "1ST CHRARACTER  ");
 }
 
 TEST_F(RollYourOwnMenuTest, FromTheRedoMenuInYellow) {
   host.type("65\r66\r").type("2\r4\r");  // a box, then redo, roll your own
-  EXPECT_EQ(run(Next::rollYourOwn(2)), Next::RollYourOwnMenu);
+  EXPECT_EQ(run(Next::rollYourOwn(2)), ScreenId::RollYourOwnMenu);
   EXPECT_EQ(cells(3), times(80, "╫"));
   EXPECT_EQ(fg(3, 1), 14);
   EXPECT_EQ(fg(7, 33), 14);
@@ -158,7 +158,7 @@ TEST_F(RollYourOwnMenuTest, FromTheRedoMenuInYellow) {
 
 TEST_F(RollYourOwnMenuTest, ChooseDrawSaveAndBackToTheMainMenu) {
   host.type("1").type("243\r242\r").type("1\r");
-  EXPECT_EQ(run(Next::RollYourOwnMenu), Next::MainMenu);
+  EXPECT_EQ(run(ScreenId::RollYourOwnMenu), ScreenId::MainMenu);
   EXPECT_EQ(saved(),
             testing::basFile({"style$ = CHR$( 243 ) + CHR$( 242 ) ", "FOR roller = 1 TO 40", "PRINT style$;",
                               "NEXT", "FOR side = 1 TO 21", "PRINT style$; SPACE$(76); style$", "NEXT",

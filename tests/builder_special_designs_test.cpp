@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../builders/src/SpecialDesigns.h"
 #include "builders/Builders.h"
+#include "builders/SpecialDesigns.h"
 #include "support/Harness.h"
 
 namespace keltun {
@@ -122,7 +122,7 @@ TEST_F(DesignTest, EachDesignDrawsItsRowsInLightGreenOnBlack) {
 
 TEST_F(DesignTest, OnlyLettersAToLAreDesigns) {
   for (char c : {'@', 'M', 'a', 'Q', '\0'}) EXPECT_EQ(special::design(c), nullptr) << int(c);
-  EXPECT_EQ(SpecialBox(con, file, 'M'), Next::MainMenu);
+  EXPECT_EQ(SpecialBox(con, file, 'M'), ScreenId::MainMenu);
   EXPECT_EQ(saved(), "");
 }
 
@@ -133,7 +133,7 @@ TEST_F(SaveFlowTest, SavingWritesTheStatementsThatRedrawTheBox) {
     const DesignCase& d = cases()[i];
     con.setColor(10, 0);  // the save menu left yellow; the gallery leaves light green
     host.type("1\r");
-    EXPECT_EQ(SpecialBox(con, file, d.letter), Next::MainMenu) << d.letter;
+    EXPECT_EQ(SpecialBox(con, file, d.letter), ScreenId::MainMenu) << d.letter;
     // What the lines draw is SavedProgram's to check (saved_program_test.cpp).
     EXPECT_TRUE(saved().starts_with("CLS\r\n")) << d.letter;
     EXPECT_EQ(lineCount(saved()), lines[i]) << d.letter;
@@ -177,16 +177,16 @@ TEST_F(SaveFlowTest, RedoOrMainMenuWritesNothing) {
     out << "earlier\r\n";
   }
   host.type("2\r");
-  EXPECT_EQ(SpecialBox(con, file, 'K'), Next::RedoMenu);
+  EXPECT_EQ(SpecialBox(con, file, 'K'), ScreenId::RedoMenu);
   host.type("3\r");
-  EXPECT_EQ(SpecialBox(con, file, 'J'), Next::MainMenu);
+  EXPECT_EQ(SpecialBox(con, file, 'J'), ScreenId::MainMenu);
   EXPECT_EQ(saved(), "earlier\r\n");
 }
 
 // The whole road: main menu D, gallery L, save, back at the main menu.
 TEST_F(SaveFlowTest, FromTheMainMenuToASavedFile) {
   host.type("dl1\r");
-  EXPECT_EQ(run(Next::MainMenu), Next::MainMenu);
+  EXPECT_EQ(run(ScreenId::MainMenu), ScreenId::MainMenu);
   EXPECT_EQ(saved(), readFile(std::filesystem::path(KELTUN_GOLDEN_DIR) / "design-l-saved.bas"));
   EXPECT_EQ(row(5).substr(0, 3), "║");  // the main menu's frame
 }

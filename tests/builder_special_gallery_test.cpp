@@ -64,7 +64,7 @@ class GalleryTest : public Harness {
 
 TEST_F(GalleryTest, PanelOfSamplesInBlackOnGreen) {
   host.type("q");
-  EXPECT_EQ(gallery(), Next::MainMenu);
+  EXPECT_EQ(gallery(), ScreenId::MainMenu);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), kGallery[r - 1]) << "row " << r;
 
   // Rows 1-21, columns 5-77: one solid green block with black text.
@@ -98,7 +98,7 @@ TEST_F(GalleryTest, EachLetterInEitherCaseGoesToItsDesign) {
   }
   for (const char* key : {"Q", "q"}) {
     host.type(key);
-    EXPECT_EQ(gallery(), Next::MainMenu) << key;
+    EXPECT_EQ(gallery(), ScreenId::MainMenu) << key;
   }
   EXPECT_EQ(host.now(), 0) << "no pause on a good key";
 }
@@ -184,7 +184,7 @@ TEST_F(GalleryTest, LooksTheSameFromTheRedoMenuAndTheMainMenu) {
     Console c(h);
     c.setColor(entry[i], 0);
     h.type("q");
-    EXPECT_EQ(SpecialBoxGallery(c), Next::MainMenu);
+    EXPECT_EQ(SpecialBoxGallery(c), ScreenId::MainMenu);
     seen[i] = c.frame();
   }
   for (int r = 1; r <= 25; ++r)
@@ -203,7 +203,7 @@ TEST_F(GalleryTest, LooksTheSameFromTheRedoMenuAndTheMainMenu) {
 // The whole road back: design A, redo, special boxes again.
 TEST_F(GalleryTest, RedoChoice3AfterADesignOpensTheGallery) {
   host.type("2\r3\r");
-  EXPECT_EQ(run(Next::special('A')), Next::SpecialBoxGallery);
+  EXPECT_EQ(run(Next::special('A')), ScreenId::SpecialBoxGallery);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), kGallery[r - 1]) << "row " << r;
   EXPECT_EQ(bg(1, 5), 2);
   EXPECT_EQ(bg(22, 40), 0);
@@ -212,7 +212,7 @@ TEST_F(GalleryTest, RedoChoice3AfterADesignOpensTheGallery) {
 
 TEST_F(GalleryTest, OptionDOfTheMainMenuOpensTheGallery) {
   host.type("d");
-  EXPECT_EQ(run(Next::MainMenu), Next::SpecialBoxGallery);
+  EXPECT_EQ(run(ScreenId::MainMenu), ScreenId::SpecialBoxGallery);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), kGallery[r - 1]) << "row " << r;
 }
 

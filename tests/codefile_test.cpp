@@ -8,15 +8,23 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/Error.h"
@@ -477,6 +485,138 @@ TEST(CodeFileKeeps, WhatStandsThere) {
   }
 }
 
+// An ACL as the kernel keeps it in system.posix_acl_access (and _default):
+// a version, then tag, permissions and id per entry, in the order of tags.
+enum AclTag : std::uint16_t { kUserObj = 1, kUser = 2, kGroupObj = 4, kMask = 0x10, kOther = 0x20 };
+struct AclEntry {
+  AclTag tag;
+  std::uint16_t perm;
+  std::uint32_t id = 0xFFFFFFFF;
+};
+std::string aclBytes(std::initializer_list<AclEntry> entries) {
+  std::string out;
+  const auto put = [&](std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  put(2, 4);
+  for (const AclEntry& e : entries) {
+    put(e.tag, 2);
+    put(e.perm, 2);
+    put(e.id, 4);
+  }
+  return out;
+}
+
+std::optional<std::string> attribute(const fs::path& p, const char* name) {
+  char buf[1024];
+  const ssize_t n = ::lgetxattr(p.c_str(), name, buf, sizeof buf);
+  if (n < 0) return std::nullopt;
+  return std::string(buf, static_cast<std::size_t>(n));
+}
+
+constexpr std::uint32_t kNobody = 65534;
+
+// A rename would lose what only the old inode holds: its extended
+// attributes, an access ACL among them, whose mask the group bits show.
+TEST(CodeFileKeeps, AclsAndExtendedAttributes) {
+  TempDir probe;
+  writeBytes(probe.path() / "f", "");
+  if (::setxattr((probe.path() / "f").c_str(), "user.probe", "1", 1, 0) != 0)
+    GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+  const std::string kNew = "CLS\r\nX\r\n";
+  // 660: the owning group may only read; nobody may write.
+  const std::string acl =
+      aclBytes({{kUserObj, 6}, {kUser, 6, kNobody}, {kGroupObj, 4}, {kMask, 6}, {kOther, 0}});
+  const std::string dirDefault =
+      aclBytes({{kUserObj, 7}, {kUser, 7, kNobody}, {kGroupObj, 5}, {kMask, 7}, {kOther, 5}});
+  struct {
+    const char* name;
+    bool hardLink;  // saved in place rather than by rename
+  } const cases[] = {{"saved by rename", false}, {"saved in place", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir top;
+    const fs::path bas = top.path() / "TESTBOX.BAS";
+    writeBytes(bas, kOld);
+    ::chmod(bas.c_str(), 0660);
+    ASSERT_EQ(::setxattr(bas.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
+        << std::strerror(errno);
+    ASSERT_EQ(::setxattr(bas.c_str(), "user.keltun", "kept", 4, 0), 0);
+    if (c.hardLink) fs::create_hard_link(bas, top.path() / "twin");
+    TempFileSlot temps;
+    CodeFile file(temps, top.path());
+    EXPECT_EQ(save(file, {"X"}), 0);
+    EXPECT_EQ(readFile(bas), kNew);
+    EXPECT_EQ(attribute(bas, "system.posix_acl_access"), acl);
+    EXPECT_EQ(attribute(bas, "user.keltun"), "kept");
+    EXPECT_EQ(statOf(bas).st_mode & 07777, 0660u);
+    EXPECT_EQ(names(top.path()), c.hardLink ? (Names{"TESTBOX.BAS", "twin"}) : Names{"TESTBOX.BAS"});
+  }
+  {
+    SCOPED_TRACE("a default ACL of the directory is not given to a file that had none");
+    TempDir top;
+    const fs::path bas = top.path() / "TESTBOX.BAS";
+    writeBytes(bas, kOld);
+    ::chmod(bas.c_str(), 0644);
+    ASSERT_EQ(
+        ::setxattr(top.path().c_str(), "system.posix_acl_default", dirDefault.data(), dirDefault.size(), 0),
+        0);
+    TempFileSlot temps;
+    CodeFile file(temps, top.path());
+    EXPECT_EQ(save(file, {"X"}), 0);
+    EXPECT_EQ(readFile(bas), kNew);
+    EXPECT_EQ(attribute(bas, "system.posix_acl_access"), std::nullopt);
+    EXPECT_EQ(statOf(bas).st_mode & 07777, 0644u);
+  }
+}
+
+// A device node whose name is swapped, between the look and the open, for a
+// symlink to a plain file or for a FIFO: the save writes to the node it
+// examined or is refused, never into the file untruncated, and never waits.
+TEST(CodeFileKeeps, ADeviceSwappedForASymlinkOrAFifo) {
+  TempDir top;
+  const fs::path bas = top.path() / "TESTBOX.BAS";
+  if (::mknod(bas.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)  // a second /dev/null
+    GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+  const std::string kVictim = "CLS\r\nPRINT \"THE OTHER FILE, LONGER THAN A SAVE\"\r\n";
+  const fs::path victim = top.path() / "victim";
+  writeBytes(victim, kVictim);
+  fs::create_symlink(victim, top.path() / "link");
+  ASSERT_EQ(::mkfifo((top.path() / "fifo").c_str(), 0666), 0);
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    const std::string b = bas.string(), l = (top.path() / "link").string(),
+                      f = (top.path() / "fifo").string();
+    while (!stop) {
+      for (const std::string* other : {&l, &f}) {
+        ::renameat2(AT_FDCWD, b.c_str(), AT_FDCWD, other->c_str(), RENAME_EXCHANGE);
+        ::renameat2(AT_FDCWD, b.c_str(), AT_FDCWD, other->c_str(), RENAME_EXCHANGE);
+      }
+    }
+  });
+  const std::string kNew = "CLS\r\nX\r\n";
+  int saved = 0, refused = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3000; ++i) {
+    TempFileSlot temps;
+    CodeFile file(temps, top.path());
+    (save(file, {"X"}) == 0 ? saved : refused)++;
+    // A save through the symlink replaces the file whole; that is allowed.
+    const std::string now = readFile(victim);
+    if (now != kVictim) {
+      ASSERT_EQ(now, kNew) << "written into the other file untruncated, save " << i;
+      writeBytes(victim, kVictim);
+    }
+  }
+  stop = true;
+  swapper.join();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(60)) << "a save waited";
+  EXPECT_GT(saved, 0);
+  for (const auto& e : fs::directory_iterator(top.path()))
+    EXPECT_FALSE(e.path().filename().string().starts_with(".TESTBOX.BAS.")) << e.path();
+}
+
 // Rewritten in place (a hard link forces it), a write that fails at any
 // point leaves every old byte, whether the new text is longer or shorter.
 TEST(CodeFileKeeps, OldBytesWhenAnInPlaceWriteFails) {
@@ -599,6 +739,9 @@ TEST(CodeFileErrors, ReadOnlyFileOrDirectoryForAnOrdinaryUser) {
       {"writable file in a read-only directory: saved in place", 0666, 0555, 0, "CLS\r\nX\r\n"},
       {"another's writable file in a sticky directory: saved in place", 0666, 01777, 0, "CLS\r\nX\r\n"},
       {"read-only file in a read-only directory", 0444, 0555, err::PermissionDenied, kOld},
+      // In place, the old bytes could not be read back after a failure.
+      {"another's write-only file", 0222, 0777, err::PermissionDenied, kOld},
+      {"another's write-only file in a read-only directory", 0222, 0555, err::PermissionDenied, kOld},
       {"no file, read-only directory", std::nullopt, 0555, err::PermissionDenied, ""},
   };
   for (const auto& c : cases) {

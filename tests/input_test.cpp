@@ -219,6 +219,57 @@ TEST_F(InputTest, AKeyFromAPauseIsTheFirstCharacter) {
   EXPECT_EQ(inputInteger(con, "", false), 42);
 }
 
+// A paste is one unit: its characters go in in order, and what the entry
+// cannot take (past 255, or after a line end) goes with one bell.
+TEST_F(InputTest, APasteTypesItsTextAndRingsOnceForWhatIsLeft) {
+  const struct {
+    const char* name;
+    std::string before;  // typed one by one before the paste
+    std::string paste;
+    std::string after;  // typed after it
+    std::string entry;
+    int bells;
+  } cases[] = {
+      {"Whole", "", "12 34", "\r", "12 34", 0},
+      {"AfterTypedKeys", "ab", "cd", "e\r", "abcde", 0},
+      {"LineEndEndsTheEntry", "", "65\r", "", "65", 0},
+      {"RestAfterALineEndIsDropped", "", "65\r66\r67", "", "65", 1},
+      {"ExactlyFull", std::string(250, 'a'), "bbbbb", "\r", std::string(250, 'a') + "bbbbb", 0},
+      {"CutAtTheFullEntry", std::string(250, 'a'), std::string(3000, 'b'), "\r",
+       std::string(250, 'a') + "bbbbb", 1},
+      {"FullEntryBeforeTheLineEnd", std::string(254, 'a'), "bc\rd", "\r", std::string(254, 'a') + "b", 1},
+      // Five spaces fill the entry; a text answer drops them again.
+      {"TabThatFillsTheEntry", std::string(250, 'a'), "\tz", "\r", std::string(250, 'a'), 1},
+      {"TabIsSpaces", "", "a\tb", "\r", "a       b", 0},
+      // Control glyphs are text inside a paste: the heart is not Ctrl+C.
+      {"ControlGlyphsAreText", "", "\x03\x1b\x08", "\r", "\x03\x1b\x08", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessHost& h = host;
+    h.type(c.before).paste(c.paste).type(c.after);
+    const int bellsBefore = host.bells();
+    EXPECT_EQ(text(), c.entry);
+    EXPECT_EQ(host.bells() - bellsBefore, c.bells);
+    EXPECT_TRUE(host.scriptDone());
+  }
+}
+
+TEST_F(InputTest, APasteInInsertModeGoesInAtTheEditingPosition) {
+  host.type("ad");
+  keys({kLeft, kIns});
+  host.paste("bc").type("\r");
+  EXPECT_EQ(text(), "abcd");
+}
+
+TEST_F(InputTest, APasteEndingAPauseIsTheStartOfTheEntry) {
+  host.paste("42", When::At, 10).type("\r");
+  con.pause(2);
+  EXPECT_EQ(host.now(), 10);
+  con.locate(5, 1);
+  EXPECT_EQ(inputInteger(con, "", false), 42);
+}
+
 TEST_F(InputTest, LongEntryWrapsAndScrollsAtRow24) {
   con.locate(1, 1);
   con.writeText("top");

@@ -77,6 +77,42 @@ TEST_F(KeyboardTest, ABareModifierEndsAPauseButIsNeverQueued) {
   EXPECT_EQ(con.waitKey(), "z");
 }
 
+// A single-key read takes a paste's first character and drops the rest
+// with one bell; keys around the paste keep their places.
+TEST_F(KeyboardTest, ASingleKeyReadTakesAPastesFirstCharacter) {
+  host.type("a", When::At, 0).paste("bcd", When::At, 0).paste("e", When::At, 0).type("f", When::At, 0);
+  EXPECT_EQ(con.pollKey(), "a");
+  EXPECT_EQ(con.pollKey(), "b");
+  EXPECT_EQ(host.bells(), 1);
+  EXPECT_EQ(con.waitKey(), "e");  // nothing left of it: no bell
+  EXPECT_EQ(host.bells(), 1);
+  EXPECT_EQ(con.waitKey(), "f");
+}
+
+TEST_F(KeyboardTest, AnEmptyPasteEndsAPauseButIsNeverQueued) {
+  host.paste("", When::At, 10).type("z", When::At, 500);
+  con.pause(3);
+  EXPECT_EQ(host.now(), 10);
+  EXPECT_EQ(con.waitKey(), "z");
+}
+
+TEST_F(KeyboardTest, APasteEndsAPauseLikeAKeyAndOneQueuedBeforeDoesNot) {
+  host.paste(std::string(1000, 'x'), When::At, 0).paste("yz", When::At, 90);
+  con.pause(2);  // the first paste came before this pause
+  con.pause(7);
+  EXPECT_EQ(host.now(), 90);
+  EXPECT_EQ(con.pollKey(), "x");
+  EXPECT_EQ(con.pollKey(), "y");
+  EXPECT_EQ(host.bells(), 2);
+}
+
+TEST_F(KeyboardTest, ExtendedKeysAfterAPasteAreWhole) {
+  host.paste("q", When::At, 0).press(KeyEvent::ext(72), When::At, 0);
+  EXPECT_EQ(con.waitKey(), "q");
+  EXPECT_EQ(con.waitKey(), std::string(1, '\0'));
+  EXPECT_EQ(con.waitKey(), "H");
+}
+
 // Unlike a pause: a key does not end the delay, and keys typed before or
 // during it are gone afterwards; one typed after it is kept.
 TEST_F(KeyboardTest, DelayDiscardingRunsItsFullLengthAndDropsTheKeys) {

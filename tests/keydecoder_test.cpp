@@ -17,7 +17,10 @@ KeyEvent bare() { return KeyEvent::bare(); }
 std::string show(const std::vector<KeyEvent>& keys) {
   std::string s;
   for (const KeyEvent& k : keys) {
-    s += k.kind == KeyEvent::Kind::Char ? "ch " : k.kind == KeyEvent::Kind::Extended ? "ext " : "bare ";
+    s += k.kind == KeyEvent::Kind::Char       ? "ch "
+         : k.kind == KeyEvent::Kind::Extended ? "ext "
+         : k.kind == KeyEvent::Kind::Paste    ? "paste "
+                                              : "bare ";
     s += std::to_string(k.code) + "; ";
   }
   return s;
@@ -194,9 +197,6 @@ TEST(KeyDecoder, TmuxAndScreen) {
       {{"\x1b[1;5D"}, {ext(115)}}, {{"\x1b[1;5C"}, {ext(116)}}, {{"\x1b[6;5~"}, {ext(118)}},
       {{"\x1bOP"}, {ext(59)}},     {{"\x1b[1;2Q"}, {ext(85)}},  {{"\x1b" "b"}, {ext(48)}},
   });
-  EXPECT_EQ(familyOf("screen"), TermFamily::Xterm);
-  EXPECT_EQ(familyOf("linux"), TermFamily::Linux);
-  EXPECT_EQ(familyOf("rxvt-unicode-256color"), TermFamily::Rxvt);
 }
 // clang-format on
 
@@ -249,6 +249,119 @@ TEST(KeyDecoder, KittyCsiU) {
 }
 // clang-format on
 
+// What each terminal was seen to send under Xvfb with its default settings,
+// started with an empty HOME (tests/terminals/). "kp" marks keypad-transmit
+// mode, which the terminal host asks for at start. Each row is named after
+// the terminal that sends it, and decoded as that terminal's TERM says.
+struct Captured {
+  const char* terminal;
+  const char* term;
+  const char* key;
+  std::string bytes;
+  std::vector<KeyEvent> want;
+};
+
+// clang-format off
+const Captured kCaptured[] = {
+    {"xterm 379",        "xterm",                 "kp Enter",          "\x1bOM",    {ch(13)}},
+    {"xterm 379",        "xterm",                 "kp Home",           "\x1bOH",    {ext(71)}},
+    {"xterm 379",        "xterm",                 "kp End",            "\x1bOF",    {ext(79)}},
+    {"xterm 379",        "xterm",                 "kp Up",             "\x1bOA",    {ext(72)}},
+    {"xterm 379",        "xterm",                 "kp keypad 5",       "\x1bOE",    {bare()}},
+    {"xterm 379",        "xterm",                 "kp keypad +",       "\x1bOk",    {ch('+')}},
+    {"xterm 379",        "xterm",                 "kp Alt+5",          "\x1b" "5",  {ext(124)}},
+    {"xterm 379",        "xterm",                 "kp Alt+x",          "\x1bx",     {ext(45)}},
+    {"xterm 379",        "xterm",                 "8-bit meta Alt+5",  "\xc2\xb5", {ch(230)}},  // µ, in cp437
+    {"xterm 379",        "xterm",                 "8-bit meta Alt+x",  "\xc3\xb8", {}},         // ø, not in cp437
+    {"st 0.9",           "st-256color",           "Insert",            "\x1b[4h",   {ext(82)}},
+    {"st 0.9",           "st-256color",           "Delete",            "\x1b[P",    {ext(83)}},
+    {"st 0.9",           "st-256color",           "Ctrl+End",          "\x1b[J",    {ext(117)}},
+    {"st 0.9",           "st-256color",           "Shift+End",         "\x1b[K",    {ext(79)}},
+    {"st 0.9",           "st-256color",           "Shift+Delete",      "\x1b[2K",   {ext(83)}},
+    {"st 0.9",           "st-256color",           "Ctrl+Delete",       "\x1b[M",    {ext(147)}},
+    {"st 0.9",           "st-256color",           "Ctrl+Insert",       "\x1b[L",    {ext(146)}},
+    {"st 0.9",           "st-256color",           "Shift+Home",        "\x1b[2J",   {ext(71)}},
+    {"st 0.9",           "st-256color",           "Home, Ctrl+Home",   "\x1b[H",    {ext(71)}},
+    {"st 0.9",           "st-256color",           "keypad 5",          "\x1b[E",    {bare()}},
+    {"st 0.9",           "st-256color",           "F1",                "\x1bOP",    {ext(59)}},
+    {"st 0.9",           "st-256color",           "Shift+F1",          "\x1b[1;2P", {ext(84)}},
+    {"st 0.9",           "st-256color",           "kp Insert",         "\x1b[2~",   {ext(82)}},
+    {"st 0.9",           "st-256color",           "kp Delete",         "\x1b[3~",   {ext(83)}},
+    {"st 0.9",           "st-256color",           "kp Ctrl+End",       "\x1b[1;5F", {ext(117)}},
+    {"st 0.9",           "st-256color",           "kp Home",           "\x1b[1~",   {ext(71)}},
+    {"st 0.9",           "st-256color",           "Alt+x",             "\x1bx",     {ext(45)}},
+    {"rxvt-unicode 9.30", "rxvt-unicode-256color", "kp Enter",         "\x1bOM",    {ch(13)}},
+    {"rxvt-unicode 9.30", "rxvt-unicode-256color", "kp keypad Del",    "\x1bOn",    {ext(83)}},
+    {"rxvt-unicode 9.30", "rxvt-unicode-256color", "kp keypad Ins",    "\x1bOp",    {ext(82)}},
+    {"rxvt-unicode 9.30", "rxvt-unicode-256color", "kp keypad End",    "\x1bOq",    {ext(79)}},
+    {"rxvt-unicode 9.30", "rxvt-unicode-256color", "kp keypad Home",   "\x1bOw",    {ext(71)}},
+    {"rxvt-unicode 9.30", "rxvt-unicode-256color", "kp keypad 5",      "\x1bOu",    {bare()}},
+    {"rxvt-unicode 9.30", "rxvt-unicode-256color", "kp keypad +",      "\x1bOk",    {ch('+')}},
+    {"rxvt-unicode 9.30", "rxvt-unicode-256color", "Ctrl+End",         "\x1b[8^",   {ext(117)}},
+    {"rxvt-unicode 9.30", "rxvt-unicode-256color", "Ctrl+Up",          "\x1bOa",    {ext(141)}},
+    {"rxvt-unicode 9.30", "rxvt-unicode-256color", "F1",               "\x1b[11~",  {ext(59)}},
+    {"alacritty 0.11",   "alacritty",             "keypad Enter",      "\n",        {ch(13)}},
+    {"alacritty 0.11",   "alacritty",             "kp Home",           "\x1bOH",    {ext(71)}},
+    {"alacritty 0.11",   "alacritty",             "Ctrl+End",          "\x1b[1;5F", {ext(117)}},
+    {"alacritty 0.11",   "alacritty",             "Delete",            "\x1b[3~",   {ext(83)}},
+    {"mlterm 3.9",       "mlterm",                "kp keypad Del",     "\x1bOn",    {ext(83)}},
+    {"mlterm 3.9",       "mlterm",                "kp keypad End",     "\x1bOq",    {ext(79)}},
+    {"mlterm 3.9",       "mlterm",                "kp keypad +",       "\x1bOk",    {ch('+')}},
+    {"mlterm 3.9",       "mlterm",                "keypad Enter",      "\r",        {ch(13)}},
+    {"mlterm 3.9",       "mlterm",                "8-bit meta Alt+5",  "\xc2\xb5", {ch(230)}},
+    {"mlterm 3.9",       "mlterm",                "kp Alt+5",          "\x1b" "5",  {ext(124)}},
+    {"kitty 0.26",       "xterm-kitty",           "kp Home",           "\x1bOH",    {ext(71)}},
+    {"kitty 0.26",       "xterm-kitty",           "Ctrl+Home",         "\x1b[1;5H", {ext(119)}},
+    {"kitty 0.26",       "xterm-kitty",           "F1",                "\x1bOP",    {ext(59)}},
+};
+// clang-format on
+
+TEST(KeyDecoder, WhatRealTerminalsSend) {
+  for (const Captured& c : kCaptured) {
+    SCOPED_TRACE(std::string(c.terminal) + ": " + c.key);
+    const auto got = decode(familyOf(c.term), {c.bytes});
+    EXPECT_EQ(got, c.want) << "got " << show(got) << " want " << show(c.want);
+  }
+}
+
+// The rows that one terminal needs read another's way elsewhere: CSI P stays
+// F1 (kitty sends it so), LF stays Ctrl+J, CSI J is nothing.
+// clang-format off
+TEST(KeyDecoder, OneTerminalsRowsStayItsOwn) {
+  check(TermFamily::Xterm, {
+      {{"\x1b[P"}, {ext(59)}},
+      {{"\n"}, {ch(10)}},
+      {{"\x1b[J\x1b[4h\x1b[M"}, {}},
+  });
+  check(TermFamily::Rxvt, {{{"\n"}, {ch(10)}}, {{"\x1b[P"}, {ext(59)}}});
+  check(TermFamily::Mlterm, {{{"\n"}, {ch(10)}}});
+  check(TermFamily::St, {{{"\n"}, {ch(10)}}});
+}
+// clang-format on
+
+// Once alacritty speaks the kitty protocol its keypad Enter says so, and LF
+// is Ctrl+J again.
+TEST(KeyDecoder, AlacrittyWithTheKittyProtocolKeepsCtrlJ) {
+  KeyDecoder d(TermFamily::Alacritty);
+  d.feed("\n\x1b[?1u\n", 0);
+  EXPECT_EQ(d.nextKey(), ch(13));
+  EXPECT_EQ(d.nextKey(), ch(10));
+}
+
+TEST(KeyDecoder, TermNamesTheFamily) {
+  const std::pair<const char*, TermFamily> cases[] = {
+      {"xterm", TermFamily::Xterm},        {"xterm-256color", TermFamily::Xterm},
+      {"xterm-kitty", TermFamily::Xterm},  {"tmux-256color", TermFamily::Xterm},
+      {"screen", TermFamily::Xterm},       {"", TermFamily::Xterm},
+      {"linux", TermFamily::Linux},        {"rxvt-unicode-256color", TermFamily::Rxvt},
+      {"st-256color", TermFamily::St},     {"st", TermFamily::St},
+      {"stterm-256color", TermFamily::St}, {"alacritty", TermFamily::Alacritty},
+      {"mlterm", TermFamily::Mlterm},      {"screen.st", TermFamily::Xterm},
+      {"sun", TermFamily::Xterm},          {"stupid", TermFamily::Xterm},
+  };
+  for (const auto& [term, family] : cases) EXPECT_EQ(familyOf(term), family) << term;
+}
+
 // clang-format off
 TEST(KeyDecoder, SplitReads) {
   check(TermFamily::Xterm, {
@@ -262,7 +375,7 @@ TEST(KeyDecoder, SplitReads) {
       {{"\x1b[97;", "5u"}, {ch(1)}},
       {{"\x1b\x1b", "[A"}, {ext(152)}},
       {{"x\x1b[", "Bx"}, {ch('x'), ext(80), ch('x')}},
-      {{"\x1b[20", "0~hi\x1b[2", "01~!"}, {ch('h'), ch('i'), ch('!')}},
+      {{"\x1b[20", "0~hi\x1b[2", "01~!"}, {KeyEvent::paste(), ch('!')}},
   });
   check(TermFamily::Linux, {{{"\x1b[", "[", "B"}, {ext(60)}}});
 }
@@ -299,40 +412,93 @@ TEST(KeyDecoder, UnfinishedSequenceTimesOutAsTyped) {
   EXPECT_EQ(got, (std::vector<KeyEvent>{ch(27), ch('['), ch('1'), ch(';')}));
 }
 
-// clang-format off
-TEST(KeyDecoder, BracketedPasteArrivesAsTypedCharacters) {
-  check(TermFamily::Xterm, {
-      {{"\x1b[200~ab\x1b[201~"}, {ch('a'), ch('b')}},
-      {{"\x1b[200~1\r\n2\n3\r4\x1b[201~"}, {ch('1'), ch(13), ch('2'), ch(13), ch('3'), ch(13), ch('4')}},
-      {{"\x1b[200~\xc3\xa9\t\x1b[201~"}, {ch(130), ch(9)}},
+// What the bytes decode to, a paste shown as its text in braces.
+std::string pastes(std::string_view bytes) {
+  KeyDecoder d;
+  d.feed(bytes, 0);
+  std::string out;
+  while (auto k = d.nextKey()) {
+    if (k->kind == KeyEvent::Kind::Paste) {
+      out += "{" + d.takePaste() + "}";
+    } else {
+      out += show({*k});
+    }
+  }
+  return out;
+}
+
+TEST(KeyDecoder, BracketedPasteArrivesAsOneUnit) {
+  struct {
+    std::string_view bytes;
+    std::string want;
+  } cases[] = {
+      {"\x1b[200~ab\x1b[201~", "{ab}"},
+      // A line end is one Enter, whether CR, LF or CR LF.
+      {"\x1b[200~1\r\n2\n3\r4\x1b[201~", "{1\r2\r3\r4}"},
+      {"\x1b[200~\xc3\xa9\t\x1b[201~", "{\x82\t}"},
       // Keys inside a paste are text, and control bytes are dropped.
-      {{"\x1b[200~\x1b[A\x03\x7fz\x1b[201~"}, {ch('['), ch('A'), ch('z')}},
-      {{"\x1b[200~x\x1b[201~\x1b[A"}, {ch('x'), ext(72)}},
-  });
+      {"\x1b[200~\x1b[A\x03\x7fz\x1b[201~", "{[Az}"},
+      {"a\x1b[200~x\x1b[201~\x1b[A", "ch 97; {x}ext 72; "},
+      {"\x1b[200~\x1b[201~", "{}"},  // empty, and still a press
+      {"\x1b[200~a\x1b[201~\x1b[200~b\x1b[201~", "{a}{b}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pastes(c.bytes), c.want) << c.want;
+}
+
+TEST(KeyDecoder, APasteComesOutOnlyOnceItsEndIsIn) {
   KeyDecoder d;
   d.feed("\x1b[200~abc\x1b[20", 0);
   EXPECT_TRUE(d.pasting());
+  EXPECT_FALSE(d.hasKey());
   EXPECT_FALSE(d.deadline().has_value());  // a paste waits for its end
   d.expire(10'000);
   d.feed("1~", 10'001);
   EXPECT_FALSE(d.pasting());
-  int n = 0;
-  while (d.nextKey()) ++n;
-  EXPECT_EQ(n, 3);
+  EXPECT_EQ(d.nextKey(), KeyEvent::paste());
+  EXPECT_EQ(d.takePaste(), "abc");
+  EXPECT_FALSE(d.nextKey());
 }
-// clang-format on
+
+TEST(KeyDecoder, AHugePasteKeepsOnlyWhatAnyEntryCouldUse) {
+  KeyDecoder d;
+  d.feed("\x1b[200~", 0);
+  const std::string chunk(4096, 'x');
+  for (int i = 0; i < 256; ++i) d.feed(chunk, i);  // 1 MiB
+  d.feed("\x1b[201~q", 300);
+  EXPECT_EQ(d.nextKey(), KeyEvent::paste());
+  EXPECT_EQ(d.takePaste(), std::string(KeyDecoder::kPasteKeep, 'x'));
+  EXPECT_EQ(d.nextKey(), ch('q'));
+}
 
 TEST(KeyDecoder, RepliesAreNotKeys) {
   KeyDecoder d;
-  d.feed("a\x1b[?31ub\x1b[?2026;2$y\x1b[?62;22c", 0);
+  d.feed("a\x1b[?31ub\x1b[?2026;2$y\x1b[?62;22c\x1b]10;rgb:0000/0000/0000\x1b\\c\x1b]12;#aaaaaa\a", 0);
   EXPECT_EQ(d.nextKey(), ch('a'));
   EXPECT_EQ(d.nextKey(), ch('b'));
+  EXPECT_EQ(d.nextKey(), ch('c'));
   EXPECT_FALSE(d.nextKey());
-  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::KittyFlags, 0, 31}));
-  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::ModeState, 2026, 2}));
-  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::DeviceAttributes, 0, 62}));
+  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::KittyFlags, 0, 31, {}}));
+  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::ModeState, 2026, 2, {}}));
+  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::DeviceAttributes, 0, 62, {}}));
+  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::Colour, 10, 0, "rgb:0000/0000/0000"}));
+  EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::Colour, 12, 0, "#aaaaaa"}));
   EXPECT_FALSE(d.nextReply());
 }
+
+// A colour answer split across reads waits for its end; Esc and ] typed
+// (Alt+] on most keyboards) are still keys once the time is out, and an
+// answer cut short by another sequence does not swallow it.
+// clang-format off
+TEST(KeyDecoder, ColourAnswersAreNotKeys) {
+  check(TermFamily::Mlterm, {
+      {{"\x1b]10;rgb:", "0000/0000/0000\x1b", "\\x"}, {ch('x')}},
+      {{"\x1b]"}, {ch(27), ch(']')}},
+      {{"\x1b]10;rgb\x1b[A"}, {ext(72)}},
+      {{"\x1b]x;y\ax"}, {ch('x')}},
+      {{"\x1b]" + std::string(256, '1') + "x"}, {ch('x')}},  // a runaway is dropped at 256 bytes
+  });
+}
+// clang-format on
 
 TEST(KeyDecoder, GarbageNeverSticks) {
   // Whatever arrives, once time is out nothing is held back.
@@ -342,7 +508,7 @@ TEST(KeyDecoder, GarbageNeverSticks) {
     std::string bytes;
     for (int i = 0; i < 24; ++i) {
       seed = seed * 1103515245 + 12345;
-      const char pick[] = "\x1b[O;:0123456789~u$^@?ABCDPZ\x7f\xc3\xa9\xe2";
+      const char pick[] = "\x1b[O;:0123456789~u$^@?ABCDPZ]\a\\\x7f\xc3\xa9\xe2";
       bytes += pick[(seed >> 16) % (sizeof pick - 1)];
     }
     d.feed(bytes, 0);

@@ -49,8 +49,25 @@ TEST(NumberText, Reals) {
       // The 8th digit 5 rounds up even where round-to-even would not.
       {12345665.0f, " 1.234567E+07 "},
       {3.4028235e38f, " 3.402823E+38 "},
+      // The ends of the single range.
+      {-3.4028235e38f, "-3.402823E+38 "},
+      {1.17549435e-38f, " 1.175494E-38 "},  // the least normal
+      {1.4e-45f, " 1.401298E-45 "},         // the least subnormal
+      {-1.4e-45f, "-1.401298E-45 "},
+      {1.1754942e-38f, " 1.175494E-38 "},  // the largest subnormal
   };
   for (auto c : cases) EXPECT_EQ(numberText(c.v), c.text) << c.v;
+}
+
+TEST(NumberText, NanAndInfinitiesOverflow) {
+  for (float v : {INFINITY, -INFINITY, NAN, -NAN}) {
+    try {
+      numberText(v);
+      ADD_FAILURE() << v;
+    } catch (const BasicError& e) {
+      EXPECT_EQ(e.code(), err::Overflow) << v;
+    }
+  }
 }
 
 TEST(ToInteger, HalvesGoToTheEvenNeighbour) {
@@ -103,6 +120,13 @@ TEST_F(FormatTest, Fields) {
       {" ###", -2.5, "  -3"},
       {" ###", -100.0, " %-100"},
       {"\\ \\", std::string("ABCDE"), "ABC"},
+      // Past what a 64-bit integer holds, the digits are still exact.
+      {" ###", 9223372036854775807.0, " %9223372036854775808"},  // 2^63
+      {" ###", -9223372036854775808.0, " %-9223372036854775808"},
+      {" ###", 18446744073709551616.0, " %18446744073709551616"},  // 2^64
+      {" ###", 1e20, " %100000000000000000000"},
+      {" ###", -0.4, "   0"},
+      {" ###", 4.9e-324, "   0"},
   };
   int r = 1;
   for (auto& c : cases) {
@@ -134,6 +158,29 @@ TEST_F(FormatTest, WrongKindAndNoField) {
   EXPECT_EQ(code([&] { con.formatUsing(" ### ", std::string("A"), false); }), err::TypeMismatch);
   EXPECT_EQ(code([&] { con.formatUsing(" \\ \\ ", 1.0, false); }), err::TypeMismatch);
   EXPECT_EQ(code([&] { con.formatUsing("plain", 1.0, false); }), err::IllegalFunctionCall);
+}
+
+TEST_F(FormatTest, NanAndInfinitiesOverflowAndWriteNothing) {
+  con.locate(3, 1);
+  for (double v : {INFINITY, -INFINITY, NAN}) {
+    try {
+      con.formatUsing(" ###", v, true);
+      ADD_FAILURE() << v;
+    } catch (const BasicError& e) {
+      EXPECT_EQ(e.code(), err::Overflow) << v;
+    }
+  }
+  EXPECT_EQ(rowText(3, 1, 4), "    ");
+  EXPECT_EQ(con.screen().column(), 1);
+}
+
+TEST_F(FormatTest, TheLargestDoubleHasAllItsDigits) {
+  con.locate(1, 1);
+  con.formatUsing("###", 1.7976931348623157e308, false);
+  // 309 digits and the %, from row 1 onto row 4.
+  EXPECT_EQ(rowText(1, 1, 5), "%1797");
+  EXPECT_EQ(con.screen().row(), 4);
+  EXPECT_EQ(con.screen().column(), 310 - 240 + 1);
 }
 
 TEST_F(FormatTest, ControlCodesInATextFieldAct) {

@@ -30,15 +30,15 @@ struct Prompt {
 
 const std::vector<Prompt>& prompts() {
   static const std::vector<Prompt> all = {
-      {"CloseUp", Next::AsciiTour, " Z", Kind::Real, "65\r", "M or m for menu"},
-      {"FullScreenBox", Next::FullScreenBox, "", Kind::Integer, "219\r", "PICK A NUMBER"},
-      {"LocatedWidth", Next::LocatedBox, "", Kind::Integer, "40\r", "ASCII NUMBER FOR BORDER (1-254)"},
-      {"LocatedBorder", Next::LocatedBox, "40\r", Kind::Integer, "219\r", "ROW OF BOX (1-22), COLUMN"},
-      {"LocatedRowColumn", Next::LocatedBox, "40\r219\r", Kind::Pair, "5,10\r", "DEPTH IN ROWS  (3-22)"},
-      {"LocatedDepth", Next::LocatedBox, "40\r219\r5,10\r", Kind::Integer, "12\r", "PICK A NUMBER"},
-      {"SaveMenu", Next::FullScreenBox, "219\r", Kind::Text, "3\r",
+      {"CloseUp", ScreenId::AsciiTour, " Z", Kind::Real, "65\r", "M or m for menu"},
+      {"FullScreenBox", ScreenId::FullScreenBox, "", Kind::Integer, "219\r", "PICK A NUMBER"},
+      {"LocatedWidth", ScreenId::LocatedBox, "", Kind::Integer, "40\r", "ASCII NUMBER FOR BORDER (1-254)"},
+      {"LocatedBorder", ScreenId::LocatedBox, "40\r", Kind::Integer, "219\r", "ROW OF BOX (1-22), COLUMN"},
+      {"LocatedRowColumn", ScreenId::LocatedBox, "40\r219\r", Kind::Pair, "5,10\r", "DEPTH IN ROWS  (3-22)"},
+      {"LocatedDepth", ScreenId::LocatedBox, "40\r219\r5,10\r", Kind::Integer, "12\r", "PICK A NUMBER"},
+      {"SaveMenu", ScreenId::FullScreenBox, "219\r", Kind::Text, "3\r",
        "SELECT AN OPTION BY PRESSING ITS LETTER"},
-      {"RedoMenu", Next::FullScreenBox, "219\r2\r", Kind::Text, "1\r", "SELECT ANY ASCII CHARACTER"},
+      {"RedoMenu", ScreenId::FullScreenBox, "219\r2\r", Kind::Text, "1\r", "SELECT ANY ASCII CHARACTER"},
       {"RollYourOwn", Next::rollYourOwn(2), "", Kind::Real, "219\r", "2ND CHRARACTER"},
   };
   return all;
@@ -192,7 +192,7 @@ class UnusableEntry : public Harness {
 
 TEST_F(UnusableEntry, CloseUpOfACodeBeyondTheCharactersSkipsOnlyTheCharacters) {
   host.type(" Z300\r");
-  run(Next::AsciiTour);
+  run(ScreenId::AsciiTour);
   EXPECT_EQ(cells(con.frame(), 8, 24, 14), " 300  =       ");
   EXPECT_NE(row(10).find("M or m for menu"), std::string::npos);
 }
@@ -229,7 +229,7 @@ TEST_F(UnusableEntry, RealsBeyondTheIntegersWhereACodeIsNeededEndTheProgramWithO
 
 TEST_F(UnusableEntry, RowAndColumnPromptWantsBothValues) {
   host.type("40\r219\r5\r5,10\r");
-  run(Next::LocatedBox);
+  run(ScreenId::LocatedBox);
   EXPECT_NE(screenText().find("Redo from start"), std::string::npos);
   EXPECT_NE(screenText().find("DEPTH IN ROWS"), std::string::npos);
 }

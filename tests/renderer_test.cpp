@@ -462,11 +462,35 @@ TEST(RoundTrip, SizeNoticeFitsEveryTooSmallTerminal) {
         needs |= shown.find(cols >= 2 ? "80" : "8") != std::string::npos;
       }
       EXPECT_TRUE(needs) << "the size it needs";
-      if (rows >= 2 && cols >= 8) {
+      if ((rows >= 2 && cols >= 8) || cols >= 14) {
         EXPECT_TRUE(quits);
       }
     }
   }
+}
+
+// The fullest text that fits, on one row run together where need be.
+TEST(SizeNotice, TheLongestTextThatFits) {
+  const struct {
+    int cols, rows;
+    std::vector<std::string> want;
+  } cases[] = {
+      {60,
+       20,
+       {"KELTUN needs a terminal of at least 80 x 25.", "This one is 60 x 20: please make it larger.", "",
+        "Ctrl+C quits."}},
+      {80, 1, {"KELTUN needs 80x25; this is 80x1. Ctrl+C quits."}},
+      {47, 1, {"KELTUN needs 80x25; this is 47x1. Ctrl+C quits."}},
+      {46, 1, {"Needs 80x25. Ctrl+C quits."}},
+      {26, 1, {"Needs 80x25. Ctrl+C quits."}},
+      {25, 1, {"80x25 ^C quits"}},
+      {14, 1, {"80x25 ^C quits"}},
+      {13, 1, {"80x25 ^C"}},
+      {13, 2, {"Needs 80x25.", "Ctrl+C quits."}},
+      {8, 2, {"80x25", "^C quits"}},
+      {4, 2, {"80x2", "5"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sizeNotice(c.rows, c.cols), c.want) << c.cols << " x " << c.rows;
 }
 
 TEST(RoundTrip, InvalidateRepaintsAScrambledScreen) {

@@ -51,8 +51,9 @@ TEST_F(RedoMenuTest, ChoicesStartTheirBuilderAtOnce) {
     std::string_view entry;
     Next next;
   } cases[] = {
-      {"1", Next::FullScreenBox},   {"2", Next::LocatedBox},          {"3", Next::SpecialBoxGallery},
-      {"4", Next::RollYourOwnMenu}, {" 3 ", Next::SpecialBoxGallery},
+      {"1", ScreenId::FullScreenBox},       {"2", ScreenId::LocatedBox},
+      {"3", ScreenId::SpecialBoxGallery},   {"4", ScreenId::RollYourOwnMenu},
+      {" 3 ", ScreenId::SpecialBoxGallery},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -74,7 +75,7 @@ TEST_F(RedoMenuTest, WrongNumbersAreShownThenBlankedAndAskedAgain) {
     host.clearPauses();
     host.type(entry).type("\r4\r");
 
-    EXPECT_EQ(RedoMenu(con), Next::RollYourOwnMenu);
+    EXPECT_EQ(RedoMenu(con), ScreenId::RollYourOwnMenu);
     ASSERT_EQ(host.paused.size(), 1U);
     Image wrong = menu(entry);
     testing::put(wrong, 19, 28, "WRONG NUMBER; TRY AGAIN");
@@ -95,7 +96,7 @@ TEST_F(RedoMenuTest, TailOfALongEntryStays) {
 
 TEST_F(RedoMenuTest, EntryWithACommaIsRedoneBelow) {
   host.type("1,2\r2\r");
-  EXPECT_EQ(RedoMenu(con), Next::LocatedBox);
+  EXPECT_EQ(RedoMenu(con), ScreenId::LocatedBox);
   Image shown = menu("1,2");
   testing::put(shown, 20, 1, "Redo from start");
   testing::put(shown, 21, 1, std::string(testing::kPickPrompt) + "2");
@@ -111,17 +112,17 @@ TEST_F(RedoFlowTest, SaveChoiceTwoThenEachRedoChoice) {
     std::string_view typed;
     Next next;
   } cases[] = {
-      {"1", Next::FullScreenBox},
-      {"2", Next::LocatedBox},
-      {"3", Next::SpecialBoxGallery},
-      {"4", Next::RollYourOwnMenu},
+      {"1", ScreenId::FullScreenBox},
+      {"2", ScreenId::LocatedBox},
+      {"3", ScreenId::SpecialBoxGallery},
+      {"4", ScreenId::RollYourOwnMenu},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     host.type("219\r2\r").type(c.typed).type("\r");
-    const std::vector<Next> started = runScreens(Next::FullScreenBox);
+    const std::vector<Next> started = runScreens(ScreenId::FullScreenBox);
     ASSERT_GE(started.size(), 3U);
-    EXPECT_EQ(started[1], Next::RedoMenu);
+    EXPECT_EQ(started[1], ScreenId::RedoMenu);
     EXPECT_EQ(started[2], c.next);
     EXPECT_EQ(saved(), "");
   }

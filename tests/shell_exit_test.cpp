@@ -26,7 +26,7 @@ class ExitTest : public Harness {
 };
 
 TEST_F(ExitTest, NoticeIsFramedInSunsWithItsLinesInside) {
-  EXPECT_EQ(ExitScreen(con), Next::End);
+  EXPECT_EQ(ExitScreen(con), ScreenId::End);
   ASSERT_GE(host.shots.size(), 1u);
   const Frame& f = host.shots[0].frame;
 
@@ -73,7 +73,7 @@ TEST_F(ExitTest, PausesAndTheirKeys) {
     Console c(h);
     c.setColor(10, 0);
     for (Ticks t : k.keysAt) h.type("q", When::At, t);
-    EXPECT_EQ(ExitScreen(c), Next::End) << k.name;
+    EXPECT_EQ(ExitScreen(c), ScreenId::End) << k.name;
     ASSERT_EQ(h.shots.size(), 2u) << k.name;
     EXPECT_EQ(h.shots[0].at, 0) << k.name;
     EXPECT_EQ(h.shots[1].at, k.closingAt) << k.name;

@@ -95,10 +95,12 @@ TEST_F(MenuTest, EachLetterInEitherCaseStartsItsScreen) {
     const char* key;
     Next next;
   } cases[] = {
-      {"A", Next::AsciiTour},         {"a", Next::AsciiTour},         {"B", Next::FullScreenBox},
-      {"b", Next::FullScreenBox},     {"C", Next::LocatedBox},        {"c", Next::LocatedBox},
-      {"D", Next::SpecialBoxGallery}, {"d", Next::SpecialBoxGallery}, {"E", Next::RollYourOwnMenu},
-      {"e", Next::RollYourOwnMenu},   {"F", Next::ExitScreen},        {"f", Next::ExitScreen},
+      {"A", ScreenId::AsciiTour},         {"a", ScreenId::AsciiTour},
+      {"B", ScreenId::FullScreenBox},     {"b", ScreenId::FullScreenBox},
+      {"C", ScreenId::LocatedBox},        {"c", ScreenId::LocatedBox},
+      {"D", ScreenId::SpecialBoxGallery}, {"d", ScreenId::SpecialBoxGallery},
+      {"E", ScreenId::RollYourOwnMenu},   {"e", ScreenId::RollYourOwnMenu},
+      {"F", ScreenId::ExitScreen},        {"f", ScreenId::ExitScreen},
   };
   for (auto k : cases) {
     host.type(k.key);
@@ -127,7 +129,7 @@ TEST_F(MenuTest, OtherKeysShowTheWrongKeyMessageForTwoSeconds) {
     RecordingHost h;
     Console c(h);
     h.press(k.key).type("C");
-    EXPECT_EQ(MainMenu(c), Next::LocatedBox) << k.name;
+    EXPECT_EQ(MainMenu(c), ScreenId::LocatedBox) << k.name;
     ASSERT_EQ(h.shots.size(), 3u) << k.name;  // menu, message, prompt again
     const Frame& message = h.shots[1].frame;
     EXPECT_EQ(rowText(message, 17), wrongRow) << k.name;
@@ -141,13 +143,13 @@ TEST_F(MenuTest, OtherKeysShowTheWrongKeyMessageForTwoSeconds) {
 
 TEST_F(MenuTest, KeyPressedDuringTheMessageEndsThePauseAndIsTheNextChoice) {
   host.type("x").type("d", When::After, 5);
-  EXPECT_EQ(menu(), Next::SpecialBoxGallery);
+  EXPECT_EQ(menu(), ScreenId::SpecialBoxGallery);
   EXPECT_EQ(host.now(), 5);
 }
 
 TEST_F(MenuTest, KeysTypedAheadAreTakenOnePerPass) {
   host.type("1", When::At, 0).type("9", When::At, 0).type("c", When::At, 0);
-  EXPECT_EQ(menu(), Next::LocatedBox);
+  EXPECT_EQ(menu(), ScreenId::LocatedBox);
   EXPECT_EQ(host.now(), 72);  // two messages of two seconds each
 }
 
@@ -157,7 +159,7 @@ TEST_F(MenuTest, FrameTakesTheColoursTheLastScreenLeft) {
   } cases[] = {{14, 0}, {15, 0}, {10, 0}};
   for (auto k : cases) {
     con.setColor(k.fg, k.bg);
-    run(Next::MainMenu);
+    run(ScreenId::MainMenu);
     EXPECT_EQ(fg(4, 1), k.fg);
     EXPECT_EQ(bg(4, 1), k.bg);
     EXPECT_EQ(fg(10, 80), k.fg);
@@ -179,12 +181,12 @@ TEST_F(MenuTest, FrameColourAfterTheTour) {
     TempFileSlot temps;
     CodeFile f(temps, dir.path());
     h.type(k.keys);
-    Next next = Next::AsciiTour;
+    Next next = ScreenId::AsciiTour;
     try {
       while (true) next = runScreen(next, c, f);
     } catch (const HeadlessHost::ScriptEnded&) {
     }
-    EXPECT_EQ(next, Next::MainMenu) << k.keys;
+    EXPECT_EQ(next, ScreenId::MainMenu) << k.keys;
     EXPECT_EQ(c.frame().at(4, 1).foreground(), k.frame) << k.keys;
     EXPECT_EQ(bytesAt(c.frame(), 4, 1, 6), cp("╔════╗")) << k.keys;
   }

@@ -30,7 +30,7 @@ TEST_F(TypedConstantFlow, RollYourOwnCodesSaveAsTheirValues) {
 TEST_F(TypedConstantFlow, FullScreenCodeSavesAsItsValue) {
   // 65535 is no integer: refused, then the next answer is taken.
   host.type("&HFFFF\r&HDB\r").type("1\r");
-  run(Next::FullScreenBox);
+  run(ScreenId::FullScreenBox);
   std::string shown;
   for (const auto& shot : host.shots)
     for (int r = 1; r <= kRows; ++r) shown += testing::rowText(shot.frame, r) + "\n";

@@ -40,6 +40,22 @@ TEST(Utf8, DecodesTheFirstSequenceOrSaysHowMuchToDrop) {
        "\xE2\x95"
        "A",
        Kind::Invalid, 0, 2},
+      // Not UTF-8 although shaped like it: the lead goes, and what follows
+      // is looked at afresh.
+      {"overlong three bytes", "\xE0\x80\x80", Kind::Invalid, 0, 1},
+      {"overlong three bytes, top", "\xE0\x9F\xBF", Kind::Invalid, 0, 1},
+      {"overlong four bytes", "\xF0\x8F\xBF\xBF", Kind::Invalid, 0, 1},
+      {"surrogate D800", "\xED\xA0\x80", Kind::Invalid, 0, 1},
+      {"surrogate DFFF", "\xED\xBF\xBF", Kind::Invalid, 0, 1},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", Kind::Invalid, 0, 1},
+      {"overlong, cut off", "\xE0\x80", Kind::Invalid, 0, 1},
+      {"surrogate, cut off", "\xED\xA0", Kind::Invalid, 0, 1},
+      // The edges that are still allowed.
+      {"U+0800", "\xE0\xA0\x80", Kind::Ok, U'\u0800', 3},
+      {"U+D7FF", "\xED\x9F\xBF", Kind::Ok, U'\uD7FF', 3},
+      {"U+E000", "\xEE\x80\x80", Kind::Ok, U'\uE000', 3},
+      {"U+10000", "\xF0\x90\x80\x80", Kind::Ok, U'\U00010000', 4},
+      {"U+10FFFF", "\xF4\x8F\xBF\xBF", Kind::Ok, U'\U0010FFFF', 4},
       {"cut off after the lead", "\xE2", Kind::Short, 0, 1},
       {"cut off after two of four", "\xF0\x9F", Kind::Short, 0, 2},
   };

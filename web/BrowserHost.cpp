@@ -64,9 +64,9 @@ std::optional<KeyEvent> BrowserHost::takeKey() {
   return decoder_.nextKey();
 }
 
-Ticks BrowserHost::now() {
-  return static_cast<Ticks>(std::floor(millis() * kTicksPerTenSeconds / kMsPerTenSeconds));
-}
+std::string BrowserHost::takePaste() { return decoder_.takePaste(); }
+
+Ticks BrowserHost::now() { return clock::ticksAfterNs(static_cast<std::int64_t>(millis() * 1e6)); }
 
 void BrowserHost::wait(std::optional<Ticks> deadline) {
   // The first millisecond at which now() reaches the deadline.
@@ -89,17 +89,27 @@ void BrowserHost::wait(std::optional<Ticks> deadline) {
 #ifdef KELTUN_TEST_HOOKS
 // For the browser tests: what terminal bytes decode to, as kind and code
 // pairs written over the bytes, so a test can check the page's key table
-// against the PC codes end to end. Returns the number of pairs.
+// against the PC codes end to end. A paste is written as its characters.
+// Returns the number of pairs.
 extern "C" EMSCRIPTEN_KEEPALIVE int keltun_decode_keys(std::uint8_t* buffer, int length, int capacity) {
   KeyDecoder decoder;
   decoder.feed(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length)), 0);
   decoder.expire(KeyDecoder::kEscTimeout);
   int n = 0;
-  while (auto k = decoder.nextKey()) {
-    if (2 * n + 1 >= capacity) break;
-    buffer[2 * n] = static_cast<std::uint8_t>(k->kind);
-    buffer[2 * n + 1] = k->code;
+  const auto put = [&](KeyEvent k) {
+    if (2 * n + 1 >= capacity) return false;
+    buffer[2 * n] = static_cast<std::uint8_t>(k.kind);
+    buffer[2 * n + 1] = k.code;
     ++n;
+    return true;
+  };
+  while (auto k = decoder.nextKey()) {
+    if (k->kind != KeyEvent::Kind::Paste) {
+      if (!put(*k)) break;
+      continue;
+    }
+    for (const char c : decoder.takePaste())
+      if (!put(KeyEvent::ch(static_cast<std::uint8_t>(c)))) return n;
   }
   return n;
 }

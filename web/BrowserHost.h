@@ -17,6 +17,7 @@ class BrowserHost final : public Host {
   void present(const Frame& frame) override;
   void bell() override;
   std::optional<KeyEvent> takeKey() override;
+  std::string takePaste() override;
   Ticks now() override;
   void wait(std::optional<Ticks> deadline) override;
   void writeOutput(std::string_view text) override;

@@ -4,7 +4,9 @@
 
 #include <string_view>
 
+#include "CharacterZoom.h"
 #include "browse/Browse.h"
+#include "program/ErrorTrap.h"
 
 namespace keltun {
 
@@ -59,7 +61,7 @@ Next AsciiTour(Console& con, CodeFile& file) {
   drawGrid(con, kSecond);
   for (;;) {
     const std::string k = con.pollKey();
-    if (k == "M" || k == "m") return Next::MainMenu;
+    if (k == "M" || k == "m") return ScreenId::MainMenu;
     if (k == "z" || k == "Z") CharacterZoom(con, trap);
   }
 }

@@ -2,10 +2,11 @@
 // it: a notched frame with the prompt, then a smaller one with the code and
 // three copies of its character.
 
+#include "CharacterZoom.h"
+
 #include <array>
 #include <string_view>
 
-#include "browse/Browse.h"
 #include "console/Input.h"
 #include "console/NumberText.h"
 

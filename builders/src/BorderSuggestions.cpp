@@ -2,7 +2,7 @@
 // codes, shown before the first two builders ask for one. Drawn in the
 // caller's colours; the cursor is left at row 19, column 1 for its prompt.
 
-#include "BorderSuggestions.h"
+#include "builders/BorderSuggestions.h"
 
 #include <array>
 
@@ -44,7 +44,6 @@ constexpr int kRun = 7, kGap = 5;
 }  // namespace
 
 void BorderSuggestions(Console& con) {
-  con.clearScreen();
   con.writeLine();
   con.writeText(spaces(kTitleIndent));
   con.writeLine(kTitle);

@@ -1,6 +1,6 @@
 #include "BuilderFlow.h"
 
-#include "BorderSuggestions.h"
+#include "builders/BorderSuggestions.h"
 #include "saving/Menus.h"
 
 namespace keltun::flow {
@@ -14,10 +14,10 @@ std::optional<Next> offerSave(Console& con, int pauseAfterDrawing) {
   if (pauseAfterDrawing > 0) con.pause(pauseAfterDrawing);
   switch (SaveMenu(con)) {
     case SaveChoice::Save: return std::nullopt;
-    case SaveChoice::Redo: return Next::RedoMenu;
-    case SaveChoice::Back: return Next::MainMenu;
+    case SaveChoice::Redo: return ScreenId::RedoMenu;
+    case SaveChoice::Back: return ScreenId::MainMenu;
   }
-  return Next::MainMenu;
+  return ScreenId::MainMenu;
 }
 
 Next save(Console& con, CodeFile& file, ErrorTrap& trap, const std::vector<std::string>& lines,
@@ -26,7 +26,7 @@ Next save(Console& con, CodeFile& file, ErrorTrap& trap, const std::vector<std::
   for (const std::string& line : lines) trap.unit([&] { file.writeLine(line); });
   trap.unit([&] { file.close(); });
   if (pauseAfterSaving > 0) con.pause(pauseAfterSaving);
-  return Next::MainMenu;
+  return ScreenId::MainMenu;
 }
 
 }  // namespace keltun::flow

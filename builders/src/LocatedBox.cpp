@@ -47,7 +47,7 @@ void draw(Console& con, ErrorTrap& trap, const LocatedAnswers& a) {
   // The side rows' items are the same on every row, and there may be
   // 65,534 rows: each item is made once, and one that fails is remembered
   // as failed rather than thrown again on every row.
-  std::optional<Run> wall, blanks;
+  std::optional<CharRun> wall, blanks;
   trap.unit([&] { wall = repeatChar(kWall, a.code); });
   trap.unit([&] { blanks = spaces(a.width - 2 * kWall); });
   const int lastSideRow = a.bottom - 1;

@@ -186,7 +186,7 @@ std::vector<std::string> savedLines(const RollYourOwnAnswers& a) {
 
 Next RollYourOwnBox(Console& con, CodeFile& file, int size) {
   const Member* m = memberFor(size);
-  if (!m) return Next::MainMenu;
+  if (!m) return ScreenId::MainMenu;
   return runBuilder<RollYourOwnAnswers>(con, file,
                                         {.ask = [m](Console& c, ErrorTrap& trap) { return ask(c, trap, *m); },
                                          .draw = draw,

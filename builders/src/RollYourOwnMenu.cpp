@@ -36,7 +36,7 @@ constexpr std::string_view kRequest = "SELECT A NUMBER FROM 1 TO 5";
 constexpr std::string_view kChoices = "12345";
 
 constexpr std::array<Next, 5> kChosen{Next::rollYourOwn(2), Next::rollYourOwn(4), Next::rollYourOwn(8),
-                                      Next::rollYourOwn(10), Next::MainMenu};
+                                      Next::rollYourOwn(10), ScreenId::MainMenu};
 
 }  // namespace
 

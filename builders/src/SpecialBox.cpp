@@ -2,9 +2,9 @@
 // its lines saved after "CLS".
 
 #include "BuilderFlow.h"
-#include "SpecialDesigns.h"
 #include "builders/Answers.h"
 #include "builders/Builders.h"
+#include "builders/SpecialDesigns.h"
 
 namespace keltun {
 
@@ -24,7 +24,7 @@ std::vector<std::string> savedLines(const SpecialAnswers& a) {
 }
 
 Next SpecialBox(Console& con, CodeFile& file, char letter) {
-  if (!special::design(letter)) return Next::MainMenu;
+  if (!special::design(letter)) return ScreenId::MainMenu;
   return runBuilder<SpecialAnswers>(con, file, {.draw = draw, .savedLines = savedLines}, {letter});
 }
 

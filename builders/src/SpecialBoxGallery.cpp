@@ -77,7 +77,7 @@ Next SpecialBoxGallery(Console& con) {
     while (key.empty()) key = con.pollKey();
     const int code = upperCode(key);
     if (code >= 'A' && code <= 'L') return Next::special(static_cast<char>(code));
-    if (code == 'Q') return Next::MainMenu;
+    if (code == 'Q') return ScreenId::MainMenu;
 
     wrongKey(con, 23, 55);
   }

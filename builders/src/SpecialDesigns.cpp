@@ -1,12 +1,12 @@
 // The twelve special boxes. Each drawing is a list of writes in order, each
 // design's saved lines the BASIC that draws the same cells. Quotation marks
-// are pieces of their own, with the box characters between them.
+// are parts of their own, with the box characters between them.
 //
 // Rows that end exactly in column 80 matter: with a line end the next write
 // starts on the next row; without one (J's top and bottom) the cursor waits
 // after column 80 and the next glyph wraps.
 
-#include "SpecialDesigns.h"
+#include "builders/SpecialDesigns.h"
 
 namespace keltun::special {
 
@@ -136,7 +136,7 @@ constexpr SavedLine kSaveI[] = {
     saved("PRINT STRING$(80, 186)"),
 };
 
-// J: 22 rows. The top and bottom are 40 separate pieces with no line end, so
+// J: 22 rows. The top and bottom are 40 separate writes with no line end, so
 // the cursor waits after column 80 of row 22 and nothing scrolls.
 constexpr Write kDrawJ[] = {
     stay(text("╠╣"_cp)).times(40),
@@ -213,11 +213,11 @@ constexpr Design kDesigns[] = {
 void writeOnce(Console& con, const Write& w) {
   Statement s = con.print();
   for (std::size_t i = 0; i < w.count; ++i) {
-    const Piece& p = w.pieces[i];
+    const Item& p = w.items[i];
     switch (p.kind) {
-      case Piece::Kind::Text: s << p.text; break;
-      case Piece::Kind::Run: s << repeatChar(p.count, p.code); break;
-      case Piece::Kind::Blank: s << spaces(p.count); break;
+      case Item::Kind::Text: s << p.text; break;
+      case Item::Kind::Run: s << repeatChar(p.count, p.code); break;
+      case Item::Kind::Blank: s << spaces(p.count); break;
     }
   }
   if (w.endsLine) s << lineEnd;

@@ -5,14 +5,14 @@
 
 namespace keltun {
 
-Run repeatChar(int n, int c) {
+CharRun repeatChar(int n, int c) {
   if (n < 0) throw BasicError(err::IllegalFunctionCall);
-  return Run(static_cast<std::size_t>(n), static_cast<std::uint8_t>(c & 0xFF));
+  return CharRun(static_cast<std::size_t>(n), static_cast<std::uint8_t>(c & 0xFF));
 }
 
-Run spaces(int n) {
+CharRun spaces(int n) {
   if (n < 0) throw BasicError(err::IllegalFunctionCall);
-  return Run(static_cast<std::size_t>(n), ' ');
+  return CharRun(static_cast<std::size_t>(n), ' ');
 }
 
 std::string charOf(int c) {
@@ -25,7 +25,7 @@ Statement& Statement::operator<<(std::string_view text) {
   return *this;
 }
 
-Statement& Statement::operator<<(const Run& run) {
+Statement& Statement::operator<<(const CharRun& run) {
   screen_.writeItem(run.code(), run.size());
   return *this;
 }

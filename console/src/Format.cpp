@@ -2,6 +2,7 @@
 // literal text, written character by character with no fit rule.
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "console/Console.h"
@@ -33,9 +34,14 @@ std::optional<Field> findField(std::string_view f) {
   return std::nullopt;
 }
 
+// `value` is finite. Every whole double has an exact decimal form, so the
+// digits come from printf rather than from an integer type that might not
+// hold them (2^63 and up).
 std::string numericField(double value, std::size_t width) {
   const double r = std::round(value);  // halves away from zero
-  std::string digits = std::to_string(static_cast<long long>(std::fabs(r)));
+  char buf[320];                       // the largest double has 309 digits
+  std::snprintf(buf, sizeof buf, "%.0f", std::fabs(r));
+  std::string digits = buf;
   if (r < 0) digits.insert(digits.begin(), '-');
   if (digits.size() > width) return "%" + digits;
   return std::string(width - digits.size(), ' ') + digits;
@@ -54,6 +60,8 @@ void formatUsing(Screen& screen, std::string_view format, const FieldValue& valu
   if (!field) throw BasicError(err::IllegalFunctionCall);
   const bool isNumber = std::holds_alternative<double>(value);
   if (isNumber != field->numeric) throw BasicError(err::TypeMismatch);
+  // A NaN or an infinity has no digits to show.
+  if (isNumber && !std::isfinite(std::get<double>(value))) throw BasicError(err::Overflow);
   const std::size_t width = field->end - field->begin;
 
   screen.writeRaw(format.substr(0, field->begin));

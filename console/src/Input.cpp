@@ -40,9 +40,13 @@ class LineEditor {
     for (;;) {
       placeCursor();
       screen_.showEditCursor(true, insert_ ? CursorShape::HalfBlock : CursorShape::Underline);
-      const KeyEvent key = con_.nextKey();
+      const Keyboard::Typed typed = con_.nextTyped();
       screen_.showEditCursor(false, CursorShape::Underline);
-      if (key.kind == KeyEvent::Kind::Char ? onChar(key.code) : onExtended(key.code)) break;
+      const KeyEvent key = typed.key;
+      const bool done = key.kind == KeyEvent::Kind::Paste  ? onPaste(typed.paste)
+                        : key.kind == KeyEvent::Kind::Char ? onChar(key.code)
+                                                           : onExtended(key.code);
+      if (done) break;
     }
     return text_;
   }
@@ -60,12 +64,7 @@ class LineEditor {
           erase(0, 1);
         }
         return false;
-      case code::Tab: {  // to the next multiple of 8
-        const std::size_t target = (pos_ / 8 + 1) * 8;
-        while (pos_ < target)
-          if (!typeChar(' ')) break;
-        return false;
-      }
+      case code::Tab: typeTab(); return false;
       case code::LineFeed: insert_ = false; return false;
       case code::ctrl('B'): return onExtended(scan::CtrlLeft);
       case code::ctrl('F'): return onExtended(scan::CtrlRight);
@@ -93,6 +92,26 @@ class LineEditor {
       case 31: con_.bell(); return false;
       default: typeChar(static_cast<char>(c)); return false;
     }
+  }
+
+  // A paste is text: its characters go in in order, a line end ends the
+  // entry, and what the entry cannot take goes with one bell.
+  bool onPaste(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<std::uint8_t>(text[i]);
+      if (c == code::Enter) {
+        if (i + 1 < text.size()) con_.bell();
+        insert_ = false;
+        return true;
+      }
+      if (full()) {
+        con_.bell();
+        return false;
+      }
+      // Either rings when the entry fills up on the way.
+      if (!(c == code::Tab ? typeTab() : typeChar(static_cast<char>(c)))) return false;
+    }
+    return false;
   }
 
   bool onExtended(std::uint8_t s) {
@@ -138,10 +157,20 @@ class LineEditor {
     }
   }
 
+  bool full() const { return (insert_ || pos_ == text_.size()) && text_.size() >= kMaxEntry; }
+
+  // Spaces to the next multiple of 8; false (and the bell) when the entry
+  // fills up first.
+  bool typeTab() {
+    const std::size_t target = (pos_ / 8 + 1) * 8;
+    while (pos_ < target)
+      if (!typeChar(' ')) return false;
+    return true;
+  }
+
   // Puts c at the editing position; false (and the bell) when the entry is full.
   bool typeChar(char c) {
-    const bool grows = insert_ || pos_ == text_.size();
-    if (grows && text_.size() >= kMaxEntry) {
+    if (full()) {
       con_.bell();
       return false;
     }

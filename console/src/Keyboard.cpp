@@ -5,8 +5,10 @@
 namespace keltun {
 
 namespace {
-// A paste larger than this is cut; the rest would only be typed ahead.
+// Keys typed ahead past this many are dropped, and so is a paste once the
+// queued pastes hold this many characters: nobody waits for that much.
 constexpr std::size_t kQueueLimit = 1 << 16;
+constexpr std::size_t kPastedLimit = 1 << 16;
 }  // namespace
 
 Keyboard::Keyboard(Host& host, std::function<void()> beforeWait)
@@ -20,8 +22,15 @@ Ticks Keyboard::pauseTicks(int seconds) {
 
 void Keyboard::pump() {
   while (auto k = host_.takeKey()) {
-    ++presses_;
-    if (k->kind != KeyEvent::Kind::Bare && queue_.size() < kQueueLimit) queue_.push_back(*k);
+    ++presses_;  // a paste, like a bare modifier, ends a pause
+    if (k->kind == KeyEvent::Kind::Paste) {
+      std::string text = host_.takePaste();
+      if (text.empty() || queue_.size() >= kQueueLimit || pasted_ + text.size() > kPastedLimit) continue;
+      pasted_ += text.size();
+      queue_.push_back({*k, std::move(text)});
+    } else if (k->kind != KeyEvent::Kind::Bare && queue_.size() < kQueueLimit) {
+      queue_.push_back({*k, {}});
+    }
   }
 }
 
@@ -31,10 +40,20 @@ void Keyboard::waitFor(std::optional<Ticks> deadline) {
   pump();
 }
 
-KeyEvent Keyboard::take() {
-  KeyEvent k = queue_.front();
+Keyboard::Typed Keyboard::take() {
+  Typed t = std::move(queue_.front());
   queue_.pop_front();
-  return k;
+  pasted_ -= t.paste.size();
+  return t;
+}
+
+KeyEvent Keyboard::single(Typed t) {
+  if (t.key.kind != KeyEvent::Kind::Paste) return t.key;
+  if (t.paste.size() > 1) {
+    if (beforeWait_) beforeWait_();
+    host_.bell();
+  }
+  return KeyEvent::ch(static_cast<std::uint8_t>(t.paste[0]));
 }
 
 std::string Keyboard::pollKey() {
@@ -45,7 +64,7 @@ std::string Keyboard::pollKey() {
     pump();
     if (queue_.empty()) return "";
   }
-  const KeyEvent k = take();
+  const KeyEvent k = single(take());
   if (k.kind == KeyEvent::Kind::Extended) return std::string{'\0', static_cast<char>(k.code)};
   return std::string(1, static_cast<char>(k.code));
 }
@@ -64,7 +83,9 @@ std::string Keyboard::waitKey() {
   return std::string(1, static_cast<char>(k.code));
 }
 
-KeyEvent Keyboard::nextKey() {
+KeyEvent Keyboard::nextKey() { return single(nextTyped()); }
+
+Keyboard::Typed Keyboard::nextTyped() {
   pump();
   while (queue_.empty()) waitFor(std::nullopt);
   return take();
@@ -90,6 +111,7 @@ void Keyboard::delayDiscarding(int seconds) {
 void Keyboard::discardTypeahead() {
   pump();
   queue_.clear();
+  pasted_ = 0;
 }
 
 }  // namespace keltun

@@ -26,7 +26,7 @@ struct Digits {
 };
 
 Digits sevenDigits(float v) {
-  // glibc prints the exact binary value; 120 digits hold every float.
+  // glibc prints the exact binary value; 120 digits hold every finite float.
   char buf[160];
   std::snprintf(buf, sizeof buf, "%.119e", static_cast<double>(std::fabs(v)));
   std::string all;
@@ -53,6 +53,9 @@ Digits sevenDigits(float v) {
 }  // namespace
 
 std::string numberText(float value) {
+  // A NaN or an infinity has no digits: the same error as a real too large
+  // to type in.
+  if (!std::isfinite(value)) throw BasicError(err::Overflow);
   std::string out = value < 0 ? "-" : " ";
   if (value == 0.0f) return out + "0 ";
   const Digits g = sevenDigits(value);

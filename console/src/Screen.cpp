@@ -11,7 +11,12 @@ namespace keltun {
 namespace {
 void fail() { throw BasicError(err::IllegalFunctionCall); }
 
-constexpr int kRegionRows = 24;
+constexpr int kRegionRows = 24;    // rows 1-24 scroll
+constexpr int kBottomRow = kRows;  // never moves
+static_assert(kBottomRow == kRegionRows + 1);
+constexpr int kPendingColumn = kCols + 1;  // a full row, its wrap pending
+// An item this long or longer never fits, wherever it starts.
+constexpr std::size_t kUnfitLength = 256;
 }  // namespace
 
 void Screen::settle() {
@@ -91,7 +96,7 @@ int Screen::scrollBy(std::uint64_t lines, Cell fill) {
   const int n = static_cast<int>(std::min<std::uint64_t>(lines, kRegionRows));
   if (n == 0) return 0;
   top_ = (top_ + n) % kRegionRows;  // the rows that left the top come in at the bottom
-  fillRows(25 - n, kRegionRows, fill);
+  fillRows(kRegionRows + 1 - n, kRegionRows, fill);
   return n;
 }
 
@@ -108,7 +113,7 @@ int Screen::lineBreaks(std::uint64_t n, Cell fill) {
   if (n == 0) return 0;
   col_ = 1;
   pendingWrap_ = false;
-  if (row_ == 25) row_ = kRegionRows;
+  if (row_ == kBottomRow) row_ = kRegionRows;
   const std::uint64_t down = std::min<std::uint64_t>(n, static_cast<std::uint64_t>(kRegionRows - row_));
   row_ += static_cast<int>(down);
   const int scrolled = scrollBy(n - down, fill);
@@ -119,8 +124,8 @@ int Screen::lineBreaks(std::uint64_t n, Cell fill) {
 void Screen::lineBreak() {
   col_ = 1;
   pendingWrap_ = false;
-  if (row_ == 25) row_ = 24;
-  if (row_ < 24)
+  if (row_ == kBottomRow) row_ = kRegionRows;
+  if (row_ < kRegionRows)
     ++row_;
   else
     scroll();
@@ -151,7 +156,7 @@ void Screen::put(std::uint8_t c) {
     }
     case control::Right:  // a pending wrap counts as column 80
       if (pendingWrap_ || col_ == kCols) {
-        if (row_ >= 24) break;  // stays, a pending wrap included
+        if (row_ >= kRegionRows) break;  // stays, a pending wrap included
         pendingWrap_ = false;
         ++row_;
         col_ = 1;
@@ -164,16 +169,16 @@ void Screen::put(std::uint8_t c) {
         pendingWrap_ = false;
       } else if (col_ > 1) {
         --col_;
-      } else if (row_ != 1 && row_ != 25) {
+      } else if (row_ != 1 && row_ != kBottomRow) {
         --row_;
         col_ = kCols;
       }
       break;
     case control::Up:
-      if (row_ != 25 && row_ > 1) --row_;
+      if (row_ != kBottomRow && row_ > 1) --row_;
       break;
     case control::Down:  // never scrolls
-      if (row_ < 24) ++row_;
+      if (row_ < kRegionRows) ++row_;
       break;
     default:
       if (pendingWrap_) lineBreak();
@@ -251,8 +256,8 @@ void Screen::putGlyphs(std::uint8_t c, std::uint64_t count) {
 }
 
 void Screen::fitItem(std::size_t length) {
-  const std::size_t free = pendingWrap_ ? 0 : static_cast<std::size_t>(81 - col_);
-  const bool fits = length <= free && length < 256;
+  const std::size_t free = pendingWrap_ ? 0 : static_cast<std::size_t>(kPendingColumn - col_);
+  const bool fits = length <= free && length < kUnfitLength;
   if (!fits && column() != 1) lineBreak();
 }
 

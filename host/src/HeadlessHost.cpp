@@ -4,12 +4,16 @@
 
 #include "host/FrameText.h"
 #include "host/cp437.h"
-#include "host/utf8.h"
 
 namespace keltun {
 
 HeadlessHost& HeadlessHost::press(KeyEvent key, When when, Ticks t) {
-  script_.push_back({when, t, key});
+  script_.push_back({when, t, key, {}});
+  return *this;
+}
+
+HeadlessHost& HeadlessHost::paste(std::string_view cp437, When when, Ticks t) {
+  script_.push_back({when, t, KeyEvent::paste(), std::string(cp437)});
   return *this;
 }
 
@@ -25,21 +29,7 @@ HeadlessHost& HeadlessHost::type(std::string_view cp437, When when, Ticks t) {
   return *this;
 }
 
-HeadlessHost& HeadlessHost::typeUtf8(std::string_view text, When when, Ticks t) {
-  std::string bytes;
-  for (std::size_t i = 0; i < text.size();) {
-    const utf8::Decoded d = utf8::decode(text.substr(i));
-    const int code = d.kind == utf8::Decoded::Kind::Ok ? cp437::codeOf(d.cp) : -1;
-    bytes.push_back(static_cast<char>(code < 0 ? '?' : code));
-    i += d.length;
-  }
-  return type(bytes, when, t);
-}
-
-void HeadlessHost::present(const Frame& frame) {
-  frame_ = frame;
-  ++presents_;
-}
+void HeadlessHost::present(const Frame& frame) { frame_ = frame; }
 
 void HeadlessHost::settleHead(bool idling) {
   if (script_.empty() || headArrival_) return;
@@ -57,6 +47,7 @@ std::optional<KeyEvent> HeadlessHost::takeKey() {
   settleHead(false);
   if (!headArrival_ || *headArrival_ > now_) return std::nullopt;
   KeyEvent k = script_.front().key;
+  taken_ = std::move(script_.front().paste);
   script_.pop_front();
   lastArrival_ = std::max(*headArrival_, lastArrival_);
   headArrival_.reset();

@@ -41,7 +41,7 @@ constexpr LetterRow kLetters[] = {
     {'H', Key::Home, 0},         // xterm, kitty; SS3 H in application mode
     {'F', Key::End, 0},          //
     {'E', Key::NoCode, 0},       // keypad 5 with NumLock off
-    {'P', Key::F1, 0},           // xterm SS3 P..S; kitty CSI P, Q, S
+    {'P', Key::F1, 0},           // xterm SS3 P..S; kitty CSI P, Q, S; st CSI P with modifiers
     {'Q', Key::F2, 0},           //
     {'R', Key::F3, 0},           //
     {'S', Key::F4, 0},           //
@@ -51,6 +51,45 @@ constexpr LetterRow kLetters[] = {
     {'b', Key::Down, kShift},    //
     {'c', Key::Right, kShift},   //
     {'d', Key::Left, kShift},    //
+};
+
+// SS3 j..y: the keypad in application mode (urxvt, mlterm; xterm's
+// operators). While NumLock is on these terminals send the digit itself, so
+// the digits' forms are the keys that NumLock off gives on a PC keypad; the
+// operators type their character either way.
+struct KeypadRow {
+  char final;
+  Key key;   // NumLock off
+  char ch;   // or the character, where key is Key::NoCode
+};
+constexpr KeypadRow kKeypad[] = {
+    {'j', Key::NoCode, '*'}, {'k', Key::NoCode, '+'}, {'l', Key::NoCode, ','},
+    {'m', Key::NoCode, '-'}, {'o', Key::NoCode, '/'}, {'X', Key::NoCode, '='},
+    {'n', Key::Del, 0},      // mlterm's keypad Del: its only form
+    {'p', Key::Ins, 0},      {'q', Key::End, 0},      {'r', Key::Down, 0},
+    {'s', Key::PgDn, 0},     {'t', Key::Left, 0},     {'u', Key::NoCode, 0},  // keypad 5
+    {'v', Key::Right, 0},    {'w', Key::Home, 0},     {'x', Key::Up, 0},
+    {'y', Key::PgUp, 0},
+};
+
+// st outside keypad-transmit mode: ESC [ <n> final, with the modifier in the
+// final byte rather than a parameter. Where this CSI P is Delete, st's F1 is
+// SS3 P and its Shift+F1 CSI 1;2P, so a P with modifiers is still F1.
+struct StRow {
+  char final;
+  int n;
+  Key key;
+  unsigned mods;
+};
+constexpr StRow kSt[] = {
+    {'h', 4, Key::Ins, 0},       // CSI 4h
+    {'L', 0, Key::Ins, kCtrl},   // CSI L
+    {'P', 0, Key::Del, 0},       // CSI P
+    {'K', 2, Key::Del, kShift},  // CSI 2K
+    {'M', 0, Key::Del, kCtrl},   // CSI M
+    {'J', 0, Key::End, kCtrl},   // CSI J
+    {'K', 0, Key::End, kShift},  // CSI K
+    {'J', 2, Key::Home, kShift}, // CSI 2J
 };
 
 // ESC [ n ~; rxvt also ends these in $ (Shift), ^ (Ctrl) and @ (Ctrl+Shift).
@@ -128,11 +167,11 @@ std::optional<KeyEvent> altKey(int c) {
   }
   if (c > 0 && c < 128) {
     const auto d = kDigits.find(static_cast<char>(c));
-    if (d != std::string_view::npos) return X(120 + static_cast<int>(d));
+    if (d != std::string_view::npos) return X(scan::Alt1 + static_cast<int>(d));
   }
   switch (c) {
-    case '-': return X(130);
-    case '=': return X(131);
+    case '-': return X(scan::AltMinus);
+    case '=': return X(scan::AltEquals);
     case 8:
     case 127: return X(scan::AltBackspace);  // Alt+Backspace
     case '\r': return X(scan::AltEnter);     // Alt+Enter
@@ -179,6 +218,9 @@ const Row* findTilde(const Row (&table)[N], int n) {
 TermFamily familyOf(std::string_view term) {
   if (term.starts_with("linux")) return TermFamily::Linux;
   if (term.starts_with("rxvt")) return TermFamily::Rxvt;
+  if (term == "st" || term.starts_with("st-") || term.starts_with("stterm")) return TermFamily::St;
+  if (term.starts_with("alacritty")) return TermFamily::Alacritty;
+  if (term.starts_with("mlterm")) return TermFamily::Mlterm;
   return TermFamily::Xterm;
 }
 
@@ -215,12 +257,25 @@ std::optional<KeyDecoder::Millis> KeyDecoder::deadline() const {
   return heldSince_ + kEscTimeout;
 }
 
+std::optional<double> KeyDecoder::blockFor(double now, std::optional<double> limit) const {
+  const auto held = deadline();
+  if (!held) return limit;
+  const double left = std::max(static_cast<double>(*held) - now, 0.0);
+  return limit ? std::min(*limit, left) : left;
+}
+
 std::optional<KeyEvent> KeyDecoder::nextKey() {
   if (keys_.empty()) return std::nullopt;
   const KeyEvent k = keys_.front();
   keys_.pop_front();
+  if (k.kind == KeyEvent::Kind::Paste) {
+    taken_ = std::move(pastes_.front());
+    pastes_.pop_front();
+  }
   return k;
 }
+
+std::string KeyDecoder::takePaste() { return std::exchange(taken_, {}); }
 
 std::optional<TermReply> KeyDecoder::nextReply() {
   if (replies_.empty()) return std::nullopt;
@@ -248,6 +303,11 @@ std::size_t KeyDecoder::step(std::size_t pos, bool settle) {
     case 0: break;  // Ctrl+@ / Ctrl+Space: the PC's Ctrl+2 has no character code
     case 127:       // Backspace on most terminals
     case code::Backspace: key(C(code::Backspace)); break;
+    case '\n':
+      // alacritty's keypad Enter sends LF, as its Ctrl+J does: the two cannot
+      // be told apart there, and Enter is the key that must work.
+      key(C(family_ == TermFamily::Alacritty && !kittyKeys_ ? code::Enter : '\n'));
+      break;
     default: key(C(b)); break;  // Enter 13, Tab 9, Ctrl+letters, printable ASCII
   }
   return 1;
@@ -270,6 +330,13 @@ std::size_t KeyDecoder::stepEscape(std::size_t pos, bool settle) {
       return 2;
     }
     key(C(code::Esc));
+    return 1;
+  }
+  if (c == ']') {
+    const std::size_t r = stepOsc(pos + 2);
+    if (r > 0) return 2 + r;
+    if (!settle) return 0;
+    key(C(code::Esc));  // Esc and ], typed: no answer after all
     return 1;
   }
   if (c == kEsc) {
@@ -354,6 +421,38 @@ std::size_t KeyDecoder::stepCsi(std::size_t start, bool alt) {
   return i + 1 - start;
 }
 
+// ESC ] number ; text, ended by BEL or ESC \\: a colour the terminal reports.
+// Returns the bytes used after ESC ], or 0 while the end is still to come.
+std::size_t KeyDecoder::stepOsc(std::size_t start) {
+  constexpr std::size_t kMaxLength = 256;
+  const std::string_view rest = std::string_view(buf_).substr(start);
+  std::size_t end = 0;
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < rest.size() && used == 0; ++i) {
+    if (i >= kMaxLength) return i;  // runaway: dropped
+    if (rest[i] == '\a') {
+      end = i;
+      used = i + 1;
+    } else if (rest[i] == kEsc) {
+      if (i + 1 == rest.size()) return 0;
+      if (rest[i + 1] != '\\') return std::max<std::size_t>(i, 1);  // broken: dropped, the Esc stays
+      end = i;
+      used = i + 2;
+    }
+  }
+  if (used == 0) return 0;
+  const std::string_view body = rest.substr(0, end);
+  const auto semi = body.find(';');
+  if (semi == std::string_view::npos || semi == 0) return used;
+  int number = 0;
+  for (char d : body.substr(0, semi)) {
+    if (d < '0' || d > '9') return used;
+    number = std::min(number * 10 + (d - '0'), 9999);
+  }
+  replies_.push_back({TermReply::Kind::Colour, number, 0, std::string(body.substr(semi + 1))});
+  return used;
+}
+
 std::size_t KeyDecoder::stepSs3(std::size_t start, bool alt) {
   const std::size_t end = buf_.size();
   std::size_t i = start;
@@ -368,6 +467,11 @@ std::size_t KeyDecoder::stepSs3(std::size_t start, bool alt) {
     // rxvt's SS3 a..d are the Ctrl forms of the arrows.
     mods |= (final >= 'a' && final <= 'd') ? kCtrl : r.mods;
     key(pcCode(r.key, mods));
+    return i + 1 - start;
+  }
+  for (const KeypadRow& r : kKeypad) {
+    if (r.final != final) continue;
+    key(r.key == Key::NoCode && r.ch != 0 ? C(r.ch) : pcCode(r.key, mods));
     break;
   }
   return i + 1 - start;
@@ -375,10 +479,13 @@ std::size_t KeyDecoder::stepSs3(std::size_t start, bool alt) {
 
 void KeyDecoder::csi(char priv, const Params& p, char inter, char final, bool alt) {
   if (priv == '?') {
-    if (final == 'u') replies_.push_back({TermReply::Kind::KittyFlags, 0, p.get(0, 0, 0)});
-    if (final == 'c') replies_.push_back({TermReply::Kind::DeviceAttributes, 0, p.get(0, 0, 0)});
+    if (final == 'u') {
+      kittyKeys_ = true;
+      replies_.push_back({TermReply::Kind::KittyFlags, 0, p.get(0, 0, 0), {}});
+    }
+    if (final == 'c') replies_.push_back({TermReply::Kind::DeviceAttributes, 0, p.get(0, 0, 0), {}});
     if (final == 'y' && inter == '$')
-      replies_.push_back({TermReply::Kind::ModeState, p.get(0, 0, 0), p.get(1, 0, 0)});
+      replies_.push_back({TermReply::Kind::ModeState, p.get(0, 0, 0), p.get(1, 0, 0), {}});
     return;
   }
   if (priv != 0 || inter != 0) return;
@@ -399,6 +506,7 @@ void KeyDecoder::csi(char priv, const Params& p, char inter, char final, bool al
     if (final == '~' && n == 200) {
       pasting_ = true;
       pasteCr_ = false;
+      paste_.clear();
       return;
     }
     if (final == '~' && n == 27 && p.fields >= 3) {  // xterm's modifyOtherKeys: CSI 27 ; mods ; code ~
@@ -415,7 +523,10 @@ void KeyDecoder::csi(char priv, const Params& p, char inter, char final, bool al
       switch (family_) {
         case TermFamily::Linux: r = findTilde(kLinuxHigh, n); break;
         case TermFamily::Rxvt: r = findTilde(kRxvtHigh, n); break;
-        case TermFamily::Xterm: r = findTilde(kXtermHigh, n); break;
+        case TermFamily::Xterm:
+        case TermFamily::St:
+        case TermFamily::Alacritty:
+        case TermFamily::Mlterm: r = findTilde(kXtermHigh, n); break;
       }
     }
     if (!r) return;
@@ -423,12 +534,26 @@ void KeyDecoder::csi(char priv, const Params& p, char inter, char final, bool al
     emit(r->key, r->mods | rxvt);
     return;
   }
+  if (family_ == TermFamily::St && stCsi(p, final, mods)) return;
   for (const LetterRow& r : kLetters) {
     if (r.final == final && r.final != 'M') {
       emit(r.key, r.mods);
       return;
     }
   }
+}
+
+bool KeyDecoder::stCsi(const Params& p, char final, unsigned mods) {
+  // A modifier parameter makes it xterm's form (CSI 1;2P is Shift+F1).
+  if (p.fields > 1) return false;
+  const int n = p.get(0, 0, 0);
+  for (const StRow& r : kSt) {
+    if (r.final == final && r.n == n) {
+      key(pcCode(r.key, mods | r.mods));
+      return true;
+    }
+  }
+  return false;
 }
 
 void KeyDecoder::kitty(const Params& p) {
@@ -495,6 +620,14 @@ std::size_t KeyDecoder::stepUtf8(std::size_t pos, bool settle) {
   return d.length;
 }
 
+void KeyDecoder::key(KeyEvent k) {
+  if (!pasting_) {
+    keys_.push_back(k);
+  } else if (paste_.size() < kPasteKeep) {
+    paste_.push_back(static_cast<char>(k.code));  // only characters come from a paste
+  }
+}
+
 void KeyDecoder::codePoint(char32_t cp) {
   if (cp < 32) return;
   const int code = cp < 0x80 ? static_cast<int>(cp) : cp437::codeOf(cp);
@@ -506,6 +639,8 @@ std::size_t KeyDecoder::stepPaste(std::size_t pos) {
   const std::string_view rest = std::string_view(buf_).substr(pos);
   if (rest.starts_with(kPasteEnd)) {
     pasting_ = false;
+    keys_.push_back(KeyEvent::paste());
+    pastes_.push_back(std::exchange(paste_, {}));
     return kPasteEnd.size();
   }
   if (kPasteEnd.starts_with(rest)) return 0;  // maybe the end marker, not all here yet

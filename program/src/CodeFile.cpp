@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#ifdef KELTUN_HAVE_XATTR
+#include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/Error.h"
 
@@ -214,16 +218,100 @@ struct CodeFile::Impl {
     return -1;
   }
 
-  // The temporary file takes the old file's owner, group and permission
-  // bits; false when the owner cannot be given (we are not root).
-  bool takeOver(const struct stat& old) {
+  // The temporary file takes the old file's owner, group, extended
+  // attributes (its access ACL among them) and permission bits; false when
+  // the owner cannot be given (we are not root) or an attribute not copied.
+  bool takeOver(const Place& old) {
     struct stat now {};
     if (::fstat(fd, &now) != 0) return false;
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    if ((now.st_uid != old.st.st_uid || now.st_gid != old.st.st_gid) &&
+        ::fchown(fd, old.st.st_uid, old.st.st_gid) != 0)
       return false;
+    if (!copyAttributes(old.path)) return false;
     // A file system without permission bits (FAT, say) still gets the save.
-    (void)::fchmod(fd, old.st_mode & 0777);
+    // Last, so that the ACL's mask and the group bits agree as they did.
+    (void)::fchmod(fd, old.st.st_mode & 0777);
     return true;
+  }
+
+  // Every extended attribute of `from` onto the temporary file, and none
+  // that `from` lacks (a directory's default ACL gives a new file one).
+#ifndef KELTUN_HAVE_XATTR
+  bool copyAttributes(const fs::path&) { return true; }  // there are none
+#else
+  bool copyAttributes(const fs::path& from) {
+    std::string theirs, ours;
+    if (!attributeNames(from.c_str(), -1, theirs) || !attributeNames(nullptr, fd, ours)) return false;
+    for (std::size_t at = 0; at < ours.size(); at += std::strlen(ours.c_str() + at) + 1) {
+      const char* name = ours.c_str() + at;
+      if (!hasName(theirs, name) && ::fremovexattr(fd, name) != 0) return false;
+    }
+    std::string value;
+    for (std::size_t at = 0; at < theirs.size(); at += std::strlen(theirs.c_str() + at) + 1) {
+      const char* name = theirs.c_str() + at;
+      if (!attributeValue(from.c_str(), name, value)) return false;
+      if (::fsetxattr(fd, name, value.data(), value.size(), 0) != 0) return false;
+    }
+    return true;
+  }
+
+  static bool hasName(const std::string& names, std::string_view name) {
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1)
+      if (name == names.c_str() + at) return true;
+    return false;
+  }
+
+  // The names, each ended by NUL, of `path` (not followed) or of `f`. A file
+  // system without extended attributes has none.
+  static bool attributeNames(const char* path, int f, std::string& out) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      const ssize_t size = path ? ::llistxattr(path, nullptr, 0) : ::flistxattr(f, nullptr, 0);
+      if (size < 0) {
+        out.clear();
+        return errno == ENOTSUP;
+      }
+      out.resize(static_cast<std::size_t>(size));
+      const ssize_t got =
+          path ? ::llistxattr(path, out.data(), out.size()) : ::flistxattr(f, out.data(), out.size());
+      if (got >= 0) {
+        out.resize(static_cast<std::size_t>(got));
+        return true;
+      }
+      if (errno != ERANGE) return false;  // ERANGE: it grew meanwhile
+    }
+    return false;
+  }
+
+  static bool attributeValue(const char* path, const char* name, std::string& out) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      const ssize_t size = ::lgetxattr(path, name, nullptr, 0);
+      if (size < 0) return false;
+      out.resize(static_cast<std::size_t>(size));
+      const ssize_t got = ::lgetxattr(path, name, out.data(), out.size());
+      if (got >= 0) {
+        out.resize(static_cast<std::size_t>(got));
+        return true;
+      }
+      if (errno != ERANGE) return false;
+    }
+    return false;
+  }
+#endif
+
+  // Opens the device that was examined, not whatever took its name since:
+  // no symlink is followed, a FIFO cannot block the open, and the node must
+  // be the same one.
+  void openDevice(const Place& p) {
+    fd = ::open(p.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) throwFileError(errno == ENXIO ? ELOOP : errno);  // ENXIO: a FIFO with no reader
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) fail(errno);
+    if (!sameFile(now, p.st) || !S_ISCHR(now.st_mode)) {
+      abandon();
+      throw BasicError(err::PathFileAccessError);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(errno);
   }
 
   void openInPlace(const Place& p) {
@@ -244,8 +332,7 @@ struct CodeFile::Impl {
     const Place p = locate(dir / kName);
     target = p.path;
     if (p.exists && S_ISCHR(p.st.st_mode)) {
-      fd = ::open(p.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (fd < 0) throwFileError(errno);
+      openDevice(p);
       way = Way::Device;
       putOrFail("CLS\r\n");
       return;
@@ -257,7 +344,7 @@ struct CodeFile::Impl {
       const fs::path where = p.path.parent_path().empty() ? fs::path(".") : p.path.parent_path();
       fd = createTemp(where);
       if (fd < 0 && !(p.exists && (errno == EACCES || errno == EPERM))) throwFileError(errno);
-      if (fd >= 0 && p.exists && !takeOver(p.st)) abandon();
+      if (fd >= 0 && p.exists && !takeOver(p)) abandon();
     }
     if (fd >= 0) {
       way = Way::Replace;
@@ -314,38 +401,50 @@ struct CodeFile::Impl {
     if (::close(f) != 0) fail(errno);
   }
 
-  // Writes `text` over the file. Growth comes first, past the old end, as it
-  // is what a full disk or a size limit refuses; the old bytes are then still
-  // whole. Every later failure puts the old bytes back.
+  // Writes `text` over the file, keeping a copy of only the bytes it
+  // overwrites (at most the new text's size, however large the old file):
+  //
+  //   1. the growth past the old end, first: a full disk or a size limit
+  //      refuses it while the old bytes are still whole
+  //   2. the new bytes over the old ones, and fsync
+  //   3. the cut to the new size, last, once the new bytes are on disk
+  //
+  // A failure before the cut puts back the overwritten bytes and cuts off the
+  // growth, which never writes past the old end. If that fails too, the save
+  // goes forward and finishes the new file. Either way the file is the old
+  // one or the new one, whole; the first error is reported.
   void closeInPlace() {
-    std::string old;
-    if (const int e = readAll(old)) fail(e);
-    const auto oldSize = static_cast<off_t>(old.size());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) fail(errno);
+    const std::uint64_t keep = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), text.size());
+    std::string saved;
+    if (const int e = readFront(keep, saved)) fail(e);
+    // Fewer bytes only if the file shrank meanwhile: it ends where they end.
+    const off_t oldSize = saved.size() < keep ? static_cast<off_t>(saved.size()) : st.st_size;
     int e = 0;
     {
       SignalsHeld held;
-      const std::size_t keep = std::min(old.size(), text.size());
-      if (text.size() > old.size()) {
-        e = putAt(oldSize, std::string_view(text).substr(old.size()));
-        if (e != 0) {
-          putBack(old);
+      const auto newSize = static_cast<off_t>(text.size());
+      if (newSize > oldSize)
+        e = putAt(oldSize, std::string_view(text).substr(static_cast<std::size_t>(oldSize)));
+      if (e == 0) e = putAt(0, std::string_view(text).substr(0, saved.size()));
+      const bool written = e == 0;
+      if (e == 0 && ::fsync(fd) != 0) e = errno;
+      if (e != 0) {
+        if (!putBack(saved, oldSize)) goForward(written);
+        fail(e);
+      }
+      if (newSize < oldSize) {
+        if (::ftruncate(fd, newSize) != 0) {
+          e = errno;
+          if (!putBack(saved, oldSize)) goForward(true);
           fail(e);
         }
+        // The new file stands whole from here; a failed sync is still told.
+        if (::fsync(fd) != 0) fail(errno);
       }
-      e = putAt(0, std::string_view(text).substr(0, keep));
-      if (e == 0 && text.size() < old.size() && ::ftruncate(fd, static_cast<off_t>(text.size())) != 0)
-        e = errno;
-      if (e != 0) putBack(old);
     }
-    // The new text is whole now; a slow sync is no reason to hold signals.
-    if (e == 0 && ::fsync(fd) != 0) {
-      e = errno;
-      SignalsHeld held;
-      putBack(old);
-    }
-    if (e != 0) fail(e);
     // Only now, so a failure never needs them back.
-    struct stat st {};
     if (::fstat(fd, &st) == 0 && (st.st_mode & 07000) != 0) (void)::fchmod(fd, st.st_mode & 0777);
     const int f = fd;
     fd = -1;
@@ -353,31 +452,53 @@ struct CodeFile::Impl {
     if (::close(f) != 0) fail(errno);
   }
 
-  int readAll(std::string& out) {
-    char buf[8192];
-    for (off_t at = 0;;) {
-      const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+  // The first `size` bytes of the file, or fewer if it ends sooner.
+  int readFront(std::uint64_t size, std::string& out) {
+    out.resize(static_cast<std::size_t>(size));
+    std::size_t have = 0;
+    while (have < out.size()) {
+      const ssize_t n = ::pread(fd, out.data() + have, out.size() - have, static_cast<off_t>(have));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return errno;
-      if (n == 0) return 0;
-      out.append(buf, static_cast<std::size_t>(n));
-      at += n;
+      if (n == 0) break;
+      have += static_cast<std::size_t>(n);
     }
+    out.resize(have);
+    return 0;
   }
 
-  // Best effort: the disk that failed the save may fail this too.
-  void putBack(std::string_view old) noexcept {
-    const auto size = static_cast<off_t>(old.size());
-    for (off_t at = 0; !old.empty();) {
-      const ssize_t n = ::pwrite(fd, old.data(), old.size(), at);
+  // Writes all of `bytes` at `at`, past the disk seam: for putting things
+  // right after a failure. False when a write fails.
+  bool pwriteAll(std::string_view bytes, off_t at) noexcept {
+    while (!bytes.empty()) {
+      const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      old.remove_prefix(static_cast<std::size_t>(n));
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
       at += n;
     }
-    // A failed cut leaves new bytes past the old end: not the old file, so
-    // there is nothing worth syncing. The error that led here is reported.
-    if (::ftruncate(fd, size) != 0) return;
+    return true;
+  }
+
+  // Cuts the file to `size` if it is longer; never makes it longer.
+  bool shrinkTo(off_t size) noexcept {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    return st.st_size <= size || ::ftruncate(fd, size) == 0;
+  }
+
+  // The old file again: the overwritten bytes back, the growth cut off.
+  bool putBack(std::string_view saved, off_t oldSize) noexcept {
+    if (!pwriteAll(saved, 0) || !shrinkTo(oldSize)) return false;
+    (void)::fsync(fd);  // the old bytes stand either way
+    return true;
+  }
+
+  // The old file cannot be had back: best effort for the new one, whole.
+  // When its bytes are all written, only the cut is left to do.
+  void goForward(bool written) noexcept {
+    if (!written && !pwriteAll(text, 0)) return;
+    if (!shrinkTo(static_cast<off_t>(text.size()))) return;
     (void)::fsync(fd);
   }
 };

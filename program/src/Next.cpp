@@ -25,12 +25,16 @@ static_assert(kNames.size() == static_cast<std::size_t>(ScreenId::End) + 1);
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& out, const Next& next) {
-  const auto at = static_cast<std::size_t>(next.screen);
+std::ostream& operator<<(std::ostream& out, ScreenId id) {
+  const auto at = static_cast<std::size_t>(id);
   if (at >= kNames.size()) return out << "screen " << at;
-  out << kNames[at];
-  if (next.screen == ScreenId::RollYourOwnBox) out << ' ' << next.argument;
-  if (next.screen == ScreenId::SpecialBox) out << ' ' << static_cast<char>(next.argument);
+  return out << kNames[at];
+}
+
+std::ostream& operator<<(std::ostream& out, const Next& next) {
+  out << next.screen;
+  if (std::holds_alternative<int>(next.argument)) out << ' ' << std::get<int>(next.argument);
+  if (std::holds_alternative<char>(next.argument)) out << ' ' << std::get<char>(next.argument);
   return out;
 }
 

@@ -32,10 +32,10 @@ struct Choice {
   Next next;
 };
 constexpr std::array<Choice, 4> kChoices = {{
-    {"1", Next::FullScreenBox},
-    {"2", Next::LocatedBox},
-    {"3", Next::SpecialBoxGallery},
-    {"4", Next::RollYourOwnMenu},
+    {"1", ScreenId::FullScreenBox},
+    {"2", ScreenId::LocatedBox},
+    {"3", ScreenId::SpecialBoxGallery},
+    {"4", ScreenId::RollYourOwnMenu},
 }};
 
 constexpr int kPromptRow = 18;

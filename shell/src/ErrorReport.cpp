@@ -25,7 +25,7 @@ std::string reportLine(int code) {
   char place[10];
   std::snprintf(place, sizeof place, "%04X:%04X", kSegment, placeOffset(code));
   std::string line(errorMessage(code));
-  for (std::string_view piece : {" in ", "line ", "0", " of ", "module "}) line += piece;
+  for (std::string_view part : {" in ", "line ", "0", " of ", "module "}) line += part;
   line += kModule;
   line += " at address ";
   line += place;

@@ -56,7 +56,7 @@ Next ExitScreen(Console& con) {
   con.locate(10, 15);
   con.writeLine(kClosing);
   con.pause(2);
-  return Next::End;
+  return ScreenId::End;
 }
 
 }  // namespace keltun

@@ -38,8 +38,8 @@ constexpr std::string_view kPrompt = "SELECT AN OPTION BY PRESSING ITS LETTER";
 
 // Indexed by key code - 'A'.
 constexpr std::array<Next, 6> kChoices = {
-    Next::AsciiTour,         Next::FullScreenBox,   Next::LocatedBox,
-    Next::SpecialBoxGallery, Next::RollYourOwnMenu, Next::ExitScreen,
+    ScreenId::AsciiTour,         ScreenId::FullScreenBox,   ScreenId::LocatedBox,
+    ScreenId::SpecialBoxGallery, ScreenId::RollYourOwnMenu, ScreenId::ExitScreen,
 };
 
 }  // namespace

@@ -14,13 +14,13 @@ Next runScreen(Next next, Console& con, CodeFile& file) {
     case ScreenId::LocatedBox: return LocatedBox(con, file);
     case ScreenId::SpecialBoxGallery: return SpecialBoxGallery(con);
     case ScreenId::RollYourOwnMenu: return RollYourOwnMenu(con);
-    case ScreenId::RollYourOwnBox: return RollYourOwnBox(con, file, next.argument);
-    case ScreenId::SpecialBox: return SpecialBox(con, file, static_cast<char>(next.argument));
+    case ScreenId::RollYourOwnBox: return RollYourOwnBox(con, file, next.length());
+    case ScreenId::SpecialBox: return SpecialBox(con, file, next.letter());
     case ScreenId::RedoMenu: return RedoMenu(con);
     case ScreenId::ExitScreen: return ExitScreen(con);
-    case ScreenId::End: return Next::End;
+    case ScreenId::End: return ScreenId::End;
   }
-  return Next::End;  // not a ScreenId: a value no screen returns
+  return ScreenId::End;  // not a ScreenId: a value no screen returns
 }
 
 int runProgram(Console& con, CodeFile& file, RunEnd* how) {
@@ -29,8 +29,8 @@ int runProgram(Console& con, CodeFile& file, RunEnd* how) {
   try {
     con.clearScreen();
     TitleSequence(con);
-    Next next = Next::MainMenu;
-    while (next != Next::End) next = runScreen(next, con, file);
+    Next next = ScreenId::MainMenu;
+    while (next != ScreenId::End) next = runScreen(next, con, file);
     con.flush();
     end = RunEnd::Closed;
     return 0;

@@ -25,8 +25,34 @@ inline constexpr std::string_view kPasteOff = "\x1b[?2004l";
 inline constexpr std::string_view kKittyPush = "\x1b[>31u";
 inline constexpr std::string_view kKittyPop = "\x1b[<u";
 
+// Keypad-transmit mode (terminfo's smkx and rmkx): application cursor keys
+// and keypad, the forms every terminal sends alike. The Linux console has
+// none: there its keypad would send SS3 forms even with NumLock on.
+inline constexpr std::string_view kKeypadOn = "\x1b[?1h\x1b=";
+inline constexpr std::string_view kKeypadOff = "\x1b[?1l\x1b>";
+
+// DEC mode 1036: Alt (Meta) as Esc + key, not as the 8th bit, which xterm and
+// mlterm send as UTF-8 by default.
+inline constexpr int kMetaEscMode = 1036;
+inline constexpr std::string_view kMetaEscOn = "\x1b[?1036h";
+inline constexpr std::string_view kMetaEscOff = "\x1b[?1036l";
+
+// The cursor in the VGA light grey that the text mode's cursor takes over
+// black cells (OSC 12), and where a terminal draws it in the default
+// foreground instead (mlterm), that colour (OSC 10); then their resets.
+inline constexpr std::string_view kCursorColour = "\x1b]12;rgb:aa/aa/aa\a";
+inline constexpr std::string_view kCursorColourReset = "\x1b]112\a";
+inline constexpr std::string_view kForegroundColour = "\x1b]10;rgb:aa/aa/aa\a";
+inline constexpr std::string_view kForegroundColourReset = "\x1b]110\a";
+// mlterm 3.9 knows no OSC 110, so its foreground is asked first and set back.
+inline constexpr std::string_view kAskForeground = "\x1b]10;?\a";
+inline constexpr std::string_view kOsc = "\x1b]";
+inline constexpr int kForegroundOsc = 10;
+
 // Queries answered in the input stream; DA1 last, as everyone answers it.
-inline constexpr std::string_view kQueries = "\x1b[?u\x1b[?2026$p\x1b[c";
+// The meta mode is asked before it is set, so that the answer is the
+// caller's setting.
+inline constexpr std::string_view kQueries = "\x1b[?u\x1b[?2026$p\x1b[?1036$p\x1b[c";
 inline constexpr std::string_view kAskDa1 = "\x1b[c";
 
 // Cursor shapes: DECSCUSR, and the Linux console's own, which would print

@@ -9,6 +9,7 @@
 #include "host/Palette.h"
 #include "host/cp437.h"
 #include "host/utf8.h"
+#include "keydecoder/KeyDecoder.h"
 
 namespace keltun {
 
@@ -52,11 +53,9 @@ void appendCup(std::string& out, int row, int col) {
 
 }  // namespace
 
-bool isLinuxConsole(std::string_view term) { return term.starts_with("linux"); }
-
 ColorMode colorModeFor(std::string_view term, std::string_view colorterm) {
   if (colorterm == "truecolor" || colorterm == "24bit") return ColorMode::TrueColor;
-  if (isLinuxConsole(term)) return ColorMode::BoldBright;
+  if (familyOf(term) == TermFamily::Linux) return ColorMode::BoldBright;
   return ColorMode::Bright16;
 }
 
@@ -121,11 +120,23 @@ std::vector<std::string> sizeNotice(int rows, int cols) {
       {"80x25", "^C quits"},
       {"80x25 ^C"},
   };
-  for (const auto& paragraphs : variants) {
-    std::vector<std::string> lines;
+  const auto layOut = [&](const std::vector<std::string>& paragraphs, std::vector<std::string>& lines) {
+    lines.clear();
     bool fits = true;
     for (const auto& p : paragraphs) fits = fits && wrapInto(p, cols, lines);
-    if (fits && static_cast<int>(lines.size()) <= rows) return lines;
+    return fits && static_cast<int>(lines.size()) <= rows;
+  };
+  for (const auto& paragraphs : variants) {
+    std::vector<std::string> lines;
+    if (layOut(paragraphs, lines)) return lines;
+    // Run together, a text may still fit a few wide rows.
+    std::string joined;
+    for (const auto& p : paragraphs) {
+      if (p.empty()) continue;
+      if (!joined.empty()) joined += ' ';
+      joined += p;
+    }
+    if (layOut({joined}, lines)) return lines;
   }
   // Too small for even that: as much of the size it needs as there is room for.
   std::vector<std::string> lines;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -23,12 +24,6 @@ namespace keltun {
 
 namespace {
 
-// How long a terminal gets to answer before we stop waiting for it.
-constexpr std::int64_t kAnswerNs = 200'000'000;
-
-constexpr std::int64_t kNsPerTenSeconds = 10'000'000'000;
-constexpr std::int64_t kTicksPerTenSeconds = 182;
-
 std::int64_t monotonicNs() {
   timespec ts{};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -40,19 +35,33 @@ std::string_view env(const char* name) {
   return v ? v : "";
 }
 
+// What a terminal may report as a colour and get back: rgb:rrrr/gggg/bbbb,
+// #rrggbb or a name. Nothing that could end the sequence it goes back in.
+bool isColourSpec(std::string_view s) {
+  if (s.empty() || s.size() > 64) return false;
+  return std::all_of(s.begin(), s.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ':' ||
+           c == '/' || c == '#' || c == '.';
+  });
+}
+
 class TtyHost final : public TerminalHost {
  public:
-  TtyHost(int in, int out, bool owned, const termios& saved)
+  // `closedAtStart`: bit n set when descriptor n was closed before /dev/null
+  // took its place.
+  TtyHost(int in, int out, bool owned, const termios& saved, const Options& options, int closedAtStart)
       : inFd_(in),
         outFd_(out),
         owned_(owned),
         saved_(saved),
-        decoder_(familyOf(env("TERM"))),
-        renderer_(colorModeFor(env("TERM"), env("COLORTERM"))),
-        linux_(isLinuxConsole(env("TERM"))),
+        family_(familyOf(options.term)),
+        decoder_(family_),
+        renderer_(colorModeFor(options.term, options.colorterm)),
+        linux_(family_ == TermFamily::Linux),
+        answerNs_(std::chrono::nanoseconds(options.answerTimeout).count()),
         start_(monotonicNs()),
-        inputRedirected_(::isatty(STDIN_FILENO) == 0),
-        outputRedirected_(::isatty(STDOUT_FILENO) == 0) {}
+        inputRedirected_((closedAtStart & 1) == 0 && ::isatty(STDIN_FILENO) == 0),
+        outputRedirected_((closedAtStart & 2) == 0 && ::isatty(STDOUT_FILENO) == 0) {}
 
   ~TtyHost() override { restore(); }
 
@@ -85,6 +94,8 @@ class TtyHost final : public TerminalHost {
       out += esc::kQueries;
       answersDue_ = 1;
     }
+    if (family_ == TermFamily::Mlterm) out += esc::kAskForeground;
+    appendOurModes(out);
     send(out);
     return true;
   }
@@ -105,15 +116,13 @@ class TtyHost final : public TerminalHost {
     return decoder_.nextKey();
   }
 
-  Ticks now() override {
-    const std::int64_t ns = monotonicNs() - start_;
-    return ns / kNsPerTenSeconds * kTicksPerTenSeconds +
-           ns % kNsPerTenSeconds * kTicksPerTenSeconds / kNsPerTenSeconds;
-  }
+  std::string takePaste() override { return decoder_.takePaste(); }
+
+  Ticks now() override { return clock::ticksAfterNs(monotonicNs() - start_); }
 
   void wait(std::optional<Ticks> deadline) override {
     const bool timed = deadline.has_value();
-    const std::int64_t until = timed ? start_ + tickNs(*deadline) : 0;
+    const std::int64_t until = timed ? start_ + clock::nsAtTick(*deadline) : 0;
     for (;;) {
       handleEvents();
       pollInput(0);
@@ -121,14 +130,10 @@ class TtyHost final : public TerminalHost {
       if (decoder_.hasKey()) return;
       const std::int64_t t = monotonicNs();
       if (timed && t >= until) return;
-      std::int64_t timeout = -1;
-      if (timed) timeout = until - t;
-      if (const auto esc = decoder_.deadline()) {
-        const std::int64_t escNs = *esc * 1'000'000 + start_ - t;
-        timeout = timeout < 0 ? std::max<std::int64_t>(escNs, 0)
-                              : std::min(timeout, std::max<std::int64_t>(escNs, 0));
-      }
-      pollInput(timeout);
+      const auto ms = decoder_.blockFor(
+          static_cast<double>(t - start_) / 1e6,
+          timed ? std::optional<double>(static_cast<double>(until - t) / 1e6) : std::nullopt);
+      pollInput(ms ? static_cast<std::int64_t>(std::ceil(*ms * 1e6)) : -1);
       dropKeysUnderNotice();
       if (decoder_.hasKey()) return;
     }
@@ -158,6 +163,7 @@ class TtyHost final : public TerminalHost {
     }
     if (kittyPushed_) out += esc::kKittyPop;
     out += esc::kPasteOff;
+    appendOurModesOff(out);
     // A fence: whatever the terminal still sends (answers, key releases)
     // arrives before its answer and is read here, not left for the shell.
     if (!linux_) {
@@ -176,11 +182,31 @@ class TtyHost final : public TerminalHost {
   }
 
  private:
-  static std::int64_t tickNs(Ticks t) {
-    // The first nanosecond at which now() reaches t.
-    return t / kTicksPerTenSeconds * kNsPerTenSeconds +
-           (t % kTicksPerTenSeconds * kNsPerTenSeconds + kTicksPerTenSeconds - 1) / kTicksPerTenSeconds;
+  // Keypad-transmit mode, Alt as Esc, and a cursor that shows on black: sent
+  // at start and again after a suspend, when the shell may have changed them.
+  void appendOurModes(std::string& out) const {
+    if (linux_) return;
+    out += esc::kKeypadOn;
+    out += esc::kMetaEscOn;
+    out += family_ == TermFamily::Mlterm ? esc::kForegroundColour : esc::kCursorColour;
   }
+  // And what undoes them, on every way out.
+  void appendOurModesOff(std::string& out) const {
+    if (linux_) return;
+    out += esc::kKeypadOff;
+    // The caller's own setting of the meta mode, where the terminal told it.
+    out += metaWasOn_ ? esc::kMetaEscOn : esc::kMetaEscOff;
+    if (family_ != TermFamily::Mlterm) {
+      out += esc::kCursorColourReset;
+    } else if (foregroundWas_.empty()) {
+      out += esc::kForegroundColourReset;
+    } else {
+      // Not after OSC 110, which mlterm 3.9 takes the next sequence with.
+      out += esc::kOsc;
+      out += std::to_string(esc::kForegroundOsc) + ";" + foregroundWas_ + "\a";
+    }
+  }
+
   void closeOwned() {
     if (owned_) ::close(inFd_);
   }
@@ -215,12 +241,18 @@ class TtyHost final : public TerminalHost {
     std::string b;
     if (kittyPushed_) b += esc::kKittyPop;
     b += esc::kPasteOff;
+    appendOurModesOff(b);
     if (syncOutput_) b += esc::kSyncEnd;
     b += esc::kResetPen;
+    // The size notice would outlive the program: cleared, cursor at home.
+    noticeInRestore_ = renderer_.noticeShown();
+    if (noticeInRestore_) b += esc::kHomeAndClear;
     b += linux_ ? esc::kLinuxCursorOwn : esc::kCursorOwn;
     b += esc::kShowCursor;
-    b += esc::kCsi;
-    b += std::to_string(kRows) + "H\r\n";
+    if (!noticeInRestore_) {
+      b += esc::kCsi;
+      b += std::to_string(kRows) + "H\r\n";
+    }
     tty::setRestoreBytes(b);
   }
 
@@ -229,6 +261,7 @@ class TtyHost final : public TerminalHost {
     out_.clear();
     renderer_.render(last_, out_);
     send(out_);
+    if (renderer_.noticeShown() != noticeInRestore_) updateRestoreBytes();
   }
 
   void handleEvents() {
@@ -236,9 +269,12 @@ class TtyHost final : public TerminalHost {
     if (events == 0) return;
     if (events & tty::kContinued) {
       // Back from a suspend: the shell had the terminal, so set it up again.
-      enterRaw();
+      // Without raw mode the keys would not reach us: the terminal is lost.
+      if (!enterRaw())
+        throw TerminalGone(std::string("cannot set up the terminal again: ") + std::strerror(errno));
       std::string out(esc::kHideCursor);
       out += esc::kPasteOn;
+      appendOurModes(out);
       if (kittyPushed_) out += esc::kKittyPush;
       send(out);
       renderer_.invalidate();
@@ -307,6 +343,18 @@ class TtyHost final : public TerminalHost {
             renderer_.setSyncOutput(true);
             updateRestoreBytes();
           }
+          // 1 set, 3 set for good: the caller has Alt as Esc already.
+          if (reply->mode == esc::kMetaEscMode && (reply->value == 1 || reply->value == 3) && !metaWasOn_) {
+            metaWasOn_ = true;
+            updateRestoreBytes();
+          }
+          break;
+        case TermReply::Kind::Colour:
+          if (reply->mode == esc::kForegroundOsc && family_ == TermFamily::Mlterm && foregroundWas_.empty() &&
+              isColourSpec(reply->text)) {
+            foregroundWas_ = reply->text;
+            updateRestoreBytes();
+          }
           break;
         case TermReply::Kind::DeviceAttributes:
           if (answersDue_ > 0) --answersDue_;
@@ -317,7 +365,7 @@ class TtyHost final : public TerminalHost {
 
   // Reads until every fence has been answered, for a short while at most.
   void drainAnswers() {
-    const std::int64_t until = monotonicNs() + kAnswerNs;
+    const std::int64_t until = monotonicNs() + answerNs_;
     for (std::int64_t t = monotonicNs(); answersDue_ > 0 && t < until; t = monotonicNs()) {
       pollInput(until - t);
       tty::takeEvents();
@@ -344,9 +392,11 @@ class TtyHost final : public TerminalHost {
   int outFd_;
   bool owned_;  // inFd_ is /dev/tty, opened here (outFd_ is the same descriptor)
   termios saved_;
+  TermFamily family_;
   KeyDecoder decoder_;
   Renderer renderer_;
   bool linux_;
+  std::int64_t answerNs_;
   std::int64_t start_;
   bool inputRedirected_;
   bool outputRedirected_;
@@ -357,13 +407,46 @@ class TtyHost final : public TerminalHost {
   std::string out_;
   bool kittyPushed_ = false;
   bool syncOutput_ = false;
-  int answersDue_ = 0;  // DA1 answers still to come
+  bool metaWasOn_ = false;     // the terminal said Alt was Esc before we asked
+  std::string foregroundWas_;  // as mlterm reported it before we set it
+  int answersDue_ = 0;         // DA1 answers still to come
   bool restored_ = false;
+  bool noticeInRestore_ = false;  // the signal handler's bytes clear the size notice
 };
 
 }  // namespace
 
+namespace {
+
+// Puts /dev/null on each of descriptors 0-2 that is closed, before anything
+// else is opened: the terminal or the self-pipe would land there, and a
+// report meant for standard output would go into them. Returns the set of
+// those that were closed, or -1 when one cannot be filled.
+int claimStandardDescriptors() {
+  int closed = 0;
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int got = ::open("/dev/null", O_RDWR);
+    if (got < 0) return -1;
+    if (got != fd) {
+      const int r = ::dup2(got, fd);
+      ::close(got);
+      if (r < 0) return -1;
+    }
+    closed |= 1 << fd;
+  }
+  return closed;
+}
+
+}  // namespace
+
 std::unique_ptr<TerminalHost> TerminalHost::open(std::string& whyNot) {
+  const int closed = claimStandardDescriptors();
+  if (closed < 0) {
+    whyNot = std::string("a standard descriptor is closed, and /dev/null cannot take its place: ") +
+             std::strerror(errno);
+    return nullptr;
+  }
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     whyNot = std::string("needs a terminal, and there is none here (/dev/tty: ") + std::strerror(errno) + ")";
@@ -375,18 +458,28 @@ std::unique_ptr<TerminalHost> TerminalHost::open(std::string& whyNot) {
     ::close(fd);
     return nullptr;
   }
-  auto host = std::make_unique<TtyHost>(fd, fd, true, saved);
+  // A closed standard input or output was the terminal as far as the user
+  // could tell: the report then goes to the screen, not to /dev/null.
+  auto host = std::make_unique<TtyHost>(fd, fd, true, saved, Options::fromEnvironment(), closed);
   if (!host->start(whyNot)) return nullptr;
   return host;
 }
 
-std::unique_ptr<TerminalHost> TerminalHost::open(int in, int out, std::string& whyNot) {
+TerminalHost::Options TerminalHost::Options::fromEnvironment() {
+  Options o;
+  o.term = env("TERM");
+  o.colorterm = env("COLORTERM");
+  return o;
+}
+
+std::unique_ptr<TerminalHost> TerminalHost::open(int in, int out, const Options& options,
+                                                 std::string& whyNot) {
   termios saved{};
   if (::tcgetattr(in, &saved) != 0) {
     whyNot = std::string("needs a terminal (") + std::strerror(errno) + ")";
     return nullptr;
   }
-  auto host = std::make_unique<TtyHost>(in, out, false, saved);
+  auto host = std::make_unique<TtyHost>(in, out, false, saved, options, 0);
   if (!host->start(whyNot)) return nullptr;
   return host;
 }

@@ -49,6 +49,8 @@ struct State {
   std::atomic<unsigned> events{0};
   Installed installed[96];
   int count = 0;
+  sigset_t callerMask{};
+  bool maskChanged = false;
 };
 State g;
 
@@ -184,6 +186,12 @@ void arm(int fd, const termios& saved) {
   // that leaves the terminal raw.
   install(SIGPIPE, SIG_IGN, 0);
   install(SIGXFSZ, SIG_IGN, 0);
+  // A parent may hand down a blocked mask; a signal we handle must get
+  // through, and the caller's mask stays as it was for every other.
+  sigset_t ours;
+  sigemptyset(&ours);
+  for (int i = 0; i < g.count; ++i) sigaddset(&ours, g.installed[i].sig);
+  g.maskChanged = ::sigprocmask(SIG_UNBLOCK, &ours, &g.callerMask) == 0;
 }
 
 void setRestoreBytes(std::string_view bytes) {
@@ -196,6 +204,8 @@ void setRestoreBytes(std::string_view bytes) {
 
 void disarm() {
   for (int i = g.count - 1; i >= 0; --i) ::sigaction(g.installed[i].sig, &g.installed[i].old, nullptr);
+  if (g.maskChanged) ::sigprocmask(SIG_SETMASK, &g.callerMask, nullptr);
+  g.maskChanged = false;
   g.count = 0;
   g.fd = -1;
   g.events.store(0);

@@ -26,11 +26,11 @@ enum Event : unsigned {
 };
 
 // Installs the handlers for the terminal on `fd` with its settings from
-// before raw mode.
+// before raw mode, and unblocks the signals they handle.
 void arm(int fd, const termios& saved);
 // The bytes a handler writes before it restores the settings.
 void setRestoreBytes(std::string_view bytes);
-// Puts back the dispositions that were there before arm().
+// Puts back the dispositions and the signal mask from before arm().
 void disarm();
 
 // The read end of the self-pipe; readable when events are pending.

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Saving over whatever stands at TESTBOX.BAS, in a real terminal, where only
 # a real process can show it: a failing write under a file size limit
-# (ulimit -f 0, which raises SIGXFSZ), and directories that refuse an
+# (ulimit -f 0, which raises SIGXFSZ), directories and files that refuse an
 # ordinary user (root ignores permission bits, so such rows run the binary as
-# nobody through setpriv). Afterwards the contents, mode, owner and links are
-# what they should be, and no temporary .TESTBOX.BAS.* is left anywhere.
+# nobody through setpriv), ACLs and extended attributes, huge files under a
+# memory limit, faults injected into fsync, into the restore's writes and
+# into the copy of an attribute (an LD_PRELOAD shim), a device name swapped
+# for a symlink and a FIFO, closed standard descriptors and a blocked signal
+# mask. Afterwards the contents, mode, owner and links are what they should
+# be, and no temporary .TESTBOX.BAS.* is left anywhere.
 # What a save does to links, devices and owners without a limit is checked
 # in-process (CodeFileKeeps in tests/codefile_test.cpp).
 source "$(dirname "$0")/lib.sh"
@@ -24,8 +28,13 @@ nobody=65534
 printf 'CLS\r\nPRINT "OLD"\r\n' >"$work/old.bas"
 printf 'CLS\r\nPRINT STRING$(160, 219 )\r\nFOR I%% = 3 TO 21\r\nPRINT STRING$(6, 219 ); SPACE$(68); STRING$(6, 219 )\r\nNEXT\r\nPRINT STRING$(160, 219 )\r\n' >"$work/new.bas"
 
-# One row: name | who runs the binary | size limit (none or fsize) | the report.
-# "saved" means no report: the save went through.
+# One row: name | who runs the binary | how it runs | the report.
+# "saved" means no report: the save went through; "either" that a race
+# decides. How it runs is "none" or a comma-separated list of:
+#   fsize        ulimit -f 0          fsize1   ulimit -f 1 (512 bytes)
+#   vmem         ulimit -v 3000000    closed   descriptors 0, 1 and 2 closed
+#   blocked      SIGWINCH and SIGCONT blocked by the caller
+#   fail:CALLS   the shim fails these calls (fsync, pwrite, fsetxattr)
 rows=(
   "regular|me|fsize|Disk full"
   "suid_link|me|fsize|Disk full"
@@ -35,6 +44,15 @@ rows=(
   "readonly_dir|user|fsize|Disk full"
   "sticky_dir|user|none|saved"
   "sticky_dir|user|fsize|Disk full"
+  "acl_xattr|me|none|saved"
+  "acl_xattr|me|fail:fsetxattr|saved"
+  "huge_sparse_link|me|vmem|saved"
+  "big_link|me|fsize1,fail:fsync|Device I/O error"
+  "restore_fails|me|fail:fsync:pwrite|Device I/O error"
+  "device_swap|root|none|either"
+  "write_only|user|none|Permission denied"
+  "regular|me|fsize,closed|Disk full"
+  "regular|me|blocked|saved"
 )
 
 # Each row's setup in $d (where the program saves) and $o (another
@@ -81,42 +99,181 @@ check_sticky_dir() {
   kt_expect_eq "$(stat -c '%u %a %h' "$d/TESTBOX.BAS")" "$(id -u) 666 1" "owner, mode, links"
 }
 
+# An access ACL (the group bits of 660 are its mask) and a user attribute.
+setup_acl_xattr() {
+  cp "$work/old.bas" "$d/TESTBOX.BAS"
+  chmod 0660 "$d/TESTBOX.BAS"
+  setfacl -m "u:nobody:rw-,g::r--,m::rw-" "$d/TESTBOX.BAS" || return 1
+  setfattr -n user.keltun -v kept "$d/TESTBOX.BAS" || return 1
+  getfacl -cp "$d/TESTBOX.BAS" >"$top/acl.before"
+}
+check_acl_xattr() {
+  want_bytes "$d/TESTBOX.BAS" "$1"
+  kt_expect_eq "$(stat -c '%F %a %h' "$d/TESTBOX.BAS")" "regular file 660 1" "kind, mode, links"
+  kt_expect_eq "$(getfacl -cp "$d/TESTBOX.BAS")" "$(cat "$top/acl.before")" "the ACL"
+  kt_expect_eq "$(getfattr --absolute-names --only-values -n user.keltun "$d/TESTBOX.BAS")" "kept" "the user attribute"
+}
+
+# 8 GiB, sparse, hard-linked: rewritten in place in a few KB of memory.
+setup_huge_sparse_link() {
+  cp "$work/old.bas" "$d/TESTBOX.BAS"
+  truncate -s 8G "$d/TESTBOX.BAS"
+  ln "$d/TESTBOX.BAS" "$o/twin"
+}
+check_huge_sparse_link() {
+  if [ "$1" = saved ]; then want_bytes "$o/twin" saved; else kt_expect_eq "$(stat -c %s "$o/twin")" 8589934592 "size"; fi
+  kt_expect_eq "$(stat -c '%i %h' "$d/TESTBOX.BAS")" "$(stat -c '%i 2' "$o/twin")" "inode, links"
+}
+
+# 10 MB, hard-linked, a 512-byte size limit and fsync failing: putting back
+# the few bytes the save overwrote stays within the limit.
+setup_big_link() {
+  python3 -c 'import sys; sys.stdout.buffer.write(open(sys.argv[1], "rb").read() + b"REM" * 3495254 + b"\r\n")' \
+    "$work/old.bas" >"$top/big.bas"
+  cp "$top/big.bas" "$d/TESTBOX.BAS"
+  ln "$d/TESTBOX.BAS" "$o/twin"
+}
+check_big_link() {
+  cmp -s "$o/twin" "$top/big.bas" || kt_fail "big_link: the old bytes are not whole ($(stat -c %s "$o/twin") bytes)"
+  kt_expect_eq "$(stat -c '%i %h' "$d/TESTBOX.BAS")" "$(stat -c '%i 2' "$o/twin")" "inode, links"
+}
+
+# fsync fails and so do the restore's writes: the save goes forward, and the
+# new file stands whole (not its bytes over the old file's tail).
+setup_restore_fails() {
+  { cat "$work/old.bas"; printf 'REM %0400d\r\n' 0; } >"$top/long.bas"
+  cp "$top/long.bas" "$d/TESTBOX.BAS"
+  ln "$d/TESTBOX.BAS" "$o/twin"
+}
+check_restore_fails() {
+  want_bytes "$o/twin" saved
+  kt_expect_eq "$(stat -c '%i %h' "$d/TESTBOX.BAS")" "$(stat -c '%i 2' "$o/twin")" "inode, links"
+}
+
+# A device node whose name a loop swaps with a symlink to another file and
+# with a FIFO: the save writes to the device or is refused; the other file
+# is never written untruncated, and the FIFO never holds the save up.
+setup_device_swap() {
+  mknod "$d/TESTBOX.BAS" c 1 3 || return 1
+  cp "$work/old.bas" "$o/victim"
+  ln -s ../other/victim "$d/link"
+  mkfifo "$d/fifo"
+  python3 - "$d" "$top/stop" <<'PY' &
+import ctypes, os, sys
+libc = ctypes.CDLL(None, use_errno=True)
+d, stop = sys.argv[1], sys.argv[2]
+bas = os.path.join(d, "TESTBOX.BAS").encode()
+while not os.path.exists(stop) and os.path.isdir(d):  # a failed run removes d
+    for other in (b"link", b"fifo"):
+        for _ in range(2):  # RENAME_EXCHANGE, and back
+            libc.renameat2(-100, bas, -100, os.path.join(d.encode(), other), 2)
+PY
+  swapper=$!
+}
+check_device_swap() {
+  touch "$top/stop"
+  wait "$swapper"
+  local now
+  now=$(od -c "$o/victim")
+  cmp -s "$o/victim" "$work/old.bas" || cmp -s "$o/victim" "$work/new.bas" ||
+    kt_fail "device_swap: the other file holds a mix: $now"
+  kt_expect_eq "$(stat -c '%F' "$d/TESTBOX.BAS" "$d/link" "$d/fifo" | sort | tr '\n' ' ')" \
+    "character special file fifo symbolic link " "the three names"
+}
+
+# Another user's file that may be written but not read: in place there is
+# no way back after a failure, so it is refused.
+setup_write_only() { cp "$work/old.bas" "$d/TESTBOX.BAS"; chmod 0602 "$d/TESTBOX.BAS"; }
+check_write_only() {
+  want_bytes "$d/TESTBOX.BAS" "$1"
+  kt_expect_eq "$(stat -c '%u %a %h' "$d/TESTBOX.BAS")" "0 602 1" "owner, mode, links"
+}
+
+# With SIGWINCH and SIGCONT blocked by the caller: the size notice still
+# comes and goes, and a continued program still repaints what another
+# process wrote over its screen.
+while_blocked() {
+  local pid
+  pid=$(ps -o pid= --ppid "$KT_PANE_PID" | head -n1 | tr -d ' ')
+  grep -E '^SigBlk' "/proc/$pid/status" | grep -qE '^SigBlk:\s*0+$' ||
+    kt_fail "signals still blocked: $(grep -E '^SigBlk' "/proc/$pid/status")"
+  kt_resize 60 20
+  kt_wait_text "Ctrl+C quits."
+  kt_resize 80 25
+  kt_wait_gone "Ctrl+C quits."
+  kt_wait_text "Thanks for using KELTUN"
+  printf 'SCRIBBLED OVER THE SCREEN' >"$KT_TTY"
+  kt_wait_text "SCRIBBLED OVER THE SCREEN"
+  kill -STOP "$pid"
+  kill -CONT "$pid"
+  kt_wait_gone "SCRIBBLED OVER THE SCREEN"
+}
+
 want_bytes() {
   local want="$work/old.bas"
   [ "$2" = saved ] && want="$work/new.bas"
   cmp -s "$1" "$want" || kt_fail "$1 holds: $(od -c "$1" | head -5)"
 }
 
+shim=""
+if command -v cc >/dev/null; then
+  cc -shared -fPIC -o "$work/fail_calls.so" "$(dirname "$0")/shim/fail_calls.c" -ldl && shim="$work/fail_calls.so"
+fi
+
 ran=0
 for row in "${rows[@]}"; do
-  IFS='|' read -r name who limit report <<<"$row"
+  IFS='|' read -r name who how report <<<"$row"
+  # KT_ONLY=NAME runs only the rows of that name, while working on one.
+  [ -n "${KT_ONLY:-}" ] && [ "$name" != "$KT_ONLY" ] && continue
   runner=()
+  prelude=()
+  redirect=""
+  fail=""
+  for part in ${how//,/ }; do
+    case $part in
+      none) ;;
+      fsize) prelude+=("ulimit -f 0") ;;
+      fsize1) prelude+=("ulimit -f 1") ;;
+      vmem) prelude+=("ulimit -v 3000000") ;;
+      closed) redirect="<&- >&- 2>&-" ;;
+      blocked) runner+=(python3 -c "'import os, signal, sys; signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGWINCH, signal.SIGCONT]); os.execv(sys.argv[1], sys.argv[1:])'") ;;
+      fail:*) fail=${part#fail:}; fail=${fail//:/,} ;;
+    esac
+  done
+  if [ -n "$fail" ] && [ -z "$shim" ]; then
+    echo "$name: no C compiler for the fault shim: skipped"
+    continue
+  fi
   case $who in
     root)
       [ $root = 1 ] || { echo "$name: needs root to give a file to another user: skipped"; continue; } ;;
     user)
       if [ $root = 1 ]; then
         command -v setpriv >/dev/null || { echo "$name: setpriv is missing: skipped"; continue; }
-        runner=(setpriv "--reuid=$nobody" "--regid=$nobody" --clear-groups)
-      elif [ "$name" = sticky_dir ]; then
-        echo "$name: needs root to own a file the test user may not rename over: skipped"
+        runner+=(setpriv "--reuid=$nobody" "--regid=$nobody" --clear-groups)
+      elif [ "$name" = sticky_dir ] || [ "$name" = write_only ]; then
+        echo "$name: needs root to own a file the test user may not rename over or read: skipped"
         continue
       fi ;;
   esac
   outcome=failed
   [ "$report" = saved ] && outcome=saved
-  echo "--- $name, size limit: $limit, expected: $report"
-  top="$work/$name-$limit"
+  echo "--- $name, runs with: $how, expected: $report"
+  top="$work/$name-${how//[,:]/-}"
   d="$top/dir" o="$top/other"
   mkdir -p "$d" "$o"
   chmod 755 "$top" "$o"
-  "setup_$name"
-  cat >"$top/keltun" <<WRAP
-#!/bin/sh
-cd "$d" || exit 99
-$([ $limit = fsize ] && echo "ulimit -f 0")
-exec ${runner[*]} "$bin"
-WRAP
+  if ! "setup_$name"; then
+    echo "$name: cannot be set up here (no ACLs, attributes or device nodes): skipped"
+    continue
+  fi
+  {
+    echo "#!/bin/sh"
+    echo "cd \"$d\" || exit 99"
+    for line in "${prelude[@]}"; do echo "$line"; done
+    [ -n "$fail" ] && echo "export KELTUN_FAIL=$fail LD_PRELOAD=\"$shim\""
+    echo "exec ${runner[*]} \"$bin\" $redirect"
+  } >"$top/keltun"
   chmod 755 "$top/keltun"
   kt_start "$top/keltun"
   trap 'kt_cleanup; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
@@ -124,15 +281,26 @@ WRAP
   # F cuts the message's pause short, and the main menu takes it after a save.
   kt_wait_text "... SAVING BOX"
   kt_keys f
+  if [ "$report" = either ]; then
+    for i in $(seq 1 200); do
+      kt_text | grep -qF "Thanks for using KELTUN" && break
+      kt_text | grep -qF "Hit any key to return to system" && break
+      sleep 0.05
+    done
+    kt_text | grep -qF "Thanks for using KELTUN" && outcome=saved
+    echo "    (the save was $outcome)"
+  fi
   if [ "$outcome" = saved ]; then
     kt_wait_text "Thanks for using KELTUN"
+    [ "$how" = blocked ] && while_blocked
     kt_keys x
     kt_wait_text "KELTUN HAS RETURNED CONTROL OF YOUR COMPUTER TO YOU"
     kt_keys x
     kt_expect_eq "$(kt_wait_exit)" "0" "$name: exit status"
   else
     kt_wait_text "Hit any key to return to system"
-    kt_text | grep -qF "$report in line 0 of module KELTUN" || kt_fail "$name: no report of $report"
+    [ "$report" = either ] ||
+      kt_text | grep -qF "$report in line 0 of module KELTUN" || kt_fail "$name: no report of $report"
     kt_wait_key
     kt_keys x
     kt_expect_eq "$(kt_wait_exit)" "1" "$name: exit status"

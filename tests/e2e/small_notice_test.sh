@@ -68,5 +68,15 @@ for size in "20 5" "60 20"; do
   kt_paste_mode_off
   kt_cleanup
   KT_SOCK= KT_DIR=
+
+  # A signal on the notice: the notice goes with the program.
+  kt_start "$1" "$cols" "$rows"
+  kt_wait_text "Ctrl+C quits."
+  kill -TERM "$(kt_pid)"
+  kt_expect_eq "$(kt_wait_exit 10)" "143" "${size}: exit status after SIGTERM"
+  kt_stty_same
+  kt_text | grep -qF "Ctrl+C quits." && kt_fail "${size}: the notice outlived a signal exit"
+  kt_cleanup
+  KT_SOCK= KT_DIR=
 done
 echo PASS

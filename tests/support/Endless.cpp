@@ -67,21 +67,21 @@ std::vector<Next> repeated(const std::vector<Next>& screens, int times) {
 const std::vector<Leg>& cycle() {
   static const std::vector<Leg> legs = {
       // A wrong key, then the tour with a close-up on its second page.
-      {"xA Z65\rM", {Next::AsciiTour, Next::MainMenu}},
+      {"xA Z65\rM", {ScreenId::AsciiTour, ScreenId::MainMenu}},
       // A full-screen box, redone, then back to the menu from the save menu.
-      {"B219\r2\r", {Next::FullScreenBox, Next::RedoMenu}},
-      {"1\r219\r3\r", {Next::FullScreenBox, Next::MainMenu}},
+      {"B219\r2\r", {ScreenId::FullScreenBox, ScreenId::RedoMenu}},
+      {"1\r219\r3\r", {ScreenId::FullScreenBox, ScreenId::MainMenu}},
       // A located box, redone as a roll-your-own box, redone as a located box.
-      {"C40\r219\r5,10\r12\r2\r", {Next::LocatedBox, Next::RedoMenu}},
-      {"4\r1", {Next::RollYourOwnMenu, Next::rollYourOwn(2)}},
-      {"219\r178\r2\r", {Next::RedoMenu}},
-      {"2\r40\r219\r5,10\r12\r3\r", {Next::LocatedBox, Next::MainMenu}},
+      {"C40\r219\r5,10\r12\r2\r", {ScreenId::LocatedBox, ScreenId::RedoMenu}},
+      {"4\r1", {ScreenId::RollYourOwnMenu, Next::rollYourOwn(2)}},
+      {"219\r178\r2\r", {ScreenId::RedoMenu}},
+      {"2\r40\r219\r5,10\r12\r3\r", {ScreenId::LocatedBox, ScreenId::MainMenu}},
       // The menus alone cost least; they make up most of the walk.
       // The gallery, a wrong key there, two designs, and out with Q.
-      {"D?A2\r", {Next::SpecialBoxGallery, Next::special('A'), Next::RedoMenu}},
-      {"3\rl3\r", {Next::SpecialBoxGallery, Next::special('L'), Next::MainMenu}},
-      {"DQ", {Next::SpecialBoxGallery, Next::MainMenu}},
-      {"E5E5E5E5E5E5E5E5E5E5", repeated({Next::RollYourOwnMenu, Next::MainMenu}, 10)},
+      {"D?A2\r", {ScreenId::SpecialBoxGallery, Next::special('A'), ScreenId::RedoMenu}},
+      {"3\rl3\r", {ScreenId::SpecialBoxGallery, Next::special('L'), ScreenId::MainMenu}},
+      {"DQ", {ScreenId::SpecialBoxGallery, ScreenId::MainMenu}},
+      {"E5E5E5E5E5E5E5E5E5E5", repeated({ScreenId::RollYourOwnMenu, ScreenId::MainMenu}, 10)},
   };
   return legs;
 }
@@ -108,7 +108,7 @@ std::vector<Next> cycleScreens() {
   CodeFile file(temps, dir.path());
   const std::vector<Next> expected = cycleScreens();
   Figures f;
-  Next next = Next::MainMenu;
+  Next next = ScreenId::MainMenu;
   for (long i = 0; i < transfers; ++i) {
     next = runScreen(next, con, file);
     const Next want = expected[static_cast<std::size_t>(i) % expected.size()];

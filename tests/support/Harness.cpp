@@ -96,7 +96,7 @@ std::vector<Next> Harness::runScreens(Next first) {
   std::vector<Next> started;
   Next next = first;
   try {
-    while (next != Next::End) {
+    while (next != ScreenId::End) {
       started.push_back(next);
       next = runScreen(next, con, file);
     }
@@ -109,7 +109,7 @@ std::vector<Next> Harness::runScreens(Next first) {
 Next Harness::run(Next first) {
   Next next = first;
   try {
-    while (next != Next::End) next = runScreen(next, con, file);
+    while (next != ScreenId::End) next = runScreen(next, con, file);
   } catch (const HeadlessHost::ScriptEnded&) {
   }
   con.flush();

@@ -9,6 +9,9 @@
 //   takes its next task
 //
 //   node bench/bench.mjs        (after make web)
+//   KELTUN_BENCH_COMPARE=URL node bench/bench.mjs
+//                               also the first frame of another build's page
+//                               (one with window.keltunTest), in turn
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -40,7 +43,15 @@ window.firstFrameMs = performance.now();
 // take turns, so that both see the same machine.
 const firsts = [];
 const bares = [];
+const others = [];
+const compare = process.env.KELTUN_BENCH_COMPARE;
 for (let i = 0; i < 10; i++) {
+  if (compare) {
+    const o = await Keltun.open(browser, { url: compare });
+    await o.page.waitForFunction(() => window.keltunTest.stats.firstFrameMs > 0);
+    others.push(await o.page.evaluate(() => window.keltunTest.stats.firstFrameMs));
+    await o.context.close();
+  }
   const k = await Keltun.open(browser);
   await k.page.waitForFunction(() => window.keltunTest.stats.firstFrameMs > 0);
   firsts.push(await k.page.evaluate(() => window.keltunTest.stats.firstFrameMs));
@@ -54,6 +65,7 @@ for (let i = 0; i < 10; i++) {
 }
 console.log(`first complete frame after navigation: median ${fmt(median(firsts))} ms, max ${fmt(Math.max(...firsts))} ms; ` +
   `bare canvas page: median ${fmt(median(bares))} ms (${(median(firsts) / median(bares)).toFixed(2)}x)`);
+if (compare) console.log(`  the compared page: median ${fmt(median(others))} ms (${(median(others) / median(bares)).toFixed(2)}x)`);
 
 const k = await Keltun.open(browser);
 await k.toMainMenu();

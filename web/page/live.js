@@ -1,6 +1,6 @@
 // What a screen reader hears: once the screen has been still for a moment,
 // the rows that changed, trimmed, the way a terminal's accessibility mode
-// reads new output. Rows with no letter or digit (box lines) are left out;
+// reads new output. Box lines and blocks are left out;
 // the text copy over the canvas stays for reviewing the whole screen.
 
 const STILL_MS = 150;
@@ -10,8 +10,9 @@ function makeAnnouncer(region) {
   let pending = null;
   let timer = 0;
 
+  // Box lines and blocks are read out as their names: left out.
   function tidy(row) {
-    return row.replace(/\s+/g, ' ').trim();
+    return row.replace(/[\u2500-\u259f]/g, ' ').replace(/\s+/g, ' ').trim();
   }
 
   function announce() {

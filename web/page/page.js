@@ -125,6 +125,10 @@ ui.display.addEventListener('pointerdown', (e) => {
   if (e.pointerType === 'touch' || e.pointerType === 'pen' || coarse.matches) touch.activate();
   else if (!window.getSelection().toString()) toScreen();
 });
+// The tap's own focus lands on the screen after the field took it.
+ui.display.addEventListener('focus', () => {
+  if (touch.isActive()) touch.focus();
+});
 window.addEventListener('keydown', keys.onKeyDown, true);
 window.addEventListener('keyup', keys.onKeyUp, true);
 document.addEventListener('paste', onPaste);
@@ -132,8 +136,11 @@ window.addEventListener('resize', layout.place);
 // The bar can wrap onto more lines and take room from the screen.
 if (window.ResizeObserver) new ResizeObserver(() => layout.place()).observe(ui.display);
 if (coarse.matches) ui.tapHint.hidden = false;
-layout.place();
-toScreen();
+// The first layout once this script is done, while the program compiles.
+Promise.resolve().then(() => {
+  layout.place();
+  toScreen();
+});
 
 Module.keltunPage = {
   present, bell: () => sound.bell(), takeInput: bridge.takeInput, waitInput: bridge.waitInput, ended: onEnded,

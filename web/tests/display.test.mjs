@@ -3,7 +3,9 @@
 // with the border colour around it, blinking and the cursor in both phases,
 // and no timer while nothing on the screen changes by itself.
 import { strict as assert } from 'node:assert';
+import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
+import { gunzipSync } from 'node:zlib';
 
 import { Keltun, VGA, launch } from './lib.mjs';
 
@@ -15,11 +17,37 @@ after(async () => {
   await browser.close();
 });
 
-// Runs in the page: compares the canvas with what the font and palette say
-// for the given cells; the cursor, when given, is drawn over its lines.
-// Returns the first pixels that differ.
-function compareCanvas({ vga, cells, cursor, blinkOn }) {
-  const font = Uint8Array.from(atob(window.KELTUN_VGA_FONT), (c) => c.charCodeAt(0));
+// The glyphs as the console font file itself has them, not as the build
+// converted them: a PSF1 font of 256 glyphs of 8x16, each code at the glyph
+// that its Unicode table lists for the code's character.
+const PSF = process.env.KELTUN_PSF || '/usr/share/consolefonts/default8x16.psf.gz';
+const CP437 = { 0x00: 0x20, 0xc9: 0x2554, 0xcd: 0x2550, 0xdb: 0x2588, 0xc4: 0x2500, 0xc5: 0x253c, 0xdd: 0x258c, 0x41: 0x41 };
+
+function fontFromFile() {
+  const psf = gunzipSync(readFileSync(PSF));
+  assert.equal(psf.readUInt16LE(0), 0x0436, 'a PSF1 font');
+  const glyphs = psf[2] & 1 ? 512 : 256;
+  const height = psf[3];
+  assert.equal(height, 16);
+  const bits = psf.subarray(4, 4 + 256 * height);
+  // The Unicode table after the glyphs: for each glyph, UCS-2 codes up to 0xFFFF.
+  const unicode = new Map();
+  let p = 4 + glyphs * height;
+  for (let g = 0; g < glyphs && p < psf.length; g++) {
+    for (let u = psf.readUInt16LE(p); u !== 0xffff; p += 2, u = psf.readUInt16LE(p)) if (!unicode.has(u)) unicode.set(u, g);
+    p += 2;
+  }
+  // The font keeps code page 437 order: each sample code's character is at
+  // the code's own glyph.
+  for (const [code, u] of Object.entries(CP437)) if (Number(code) !== 0) assert.equal(unicode.get(u), Number(code), `U+${u.toString(16)}`);
+  return Array.from(bits);
+}
+const FONT = fontFromFile();
+
+// Runs in the page: compares the VGA pixels drawn with what the font file
+// and the palette say for the given cells; the cursor, when given, covers
+// its lines. Returns the first pixels that differ.
+function compareCanvas({ vga, font, cells, cursor, blinkOn }) {
   const data = window.keltunTest.source().getContext('2d').getImageData(0, 0, 720, 400).data;
   const wrong = [];
   for (let y = 0; y < 400 && wrong.length < 5; y++) {
@@ -47,7 +75,7 @@ function compareCanvas({ vga, cells, cursor, blinkOn }) {
 
 async function canvasMatches(k, what, extra = {}) {
   const cells = await k.page.evaluate(() => window.keltunTest.cells());
-  const wrong = await k.page.evaluate(compareCanvas, { vga: VGA, cells, cursor: null, blinkOn: true, ...extra });
+  const wrong = await k.page.evaluate(compareCanvas, { vga: VGA, font: FONT, cells, cursor: null, blinkOn: true, ...extra });
   assert.deepEqual(wrong, [], what);
 }
 
@@ -109,7 +137,7 @@ test('a host frame: the border colour, a blinking cell and the cursor in both ph
         },
         {
           f, at, compare: compareCanvas.toString(),
-          args: { vga: VGA, cells: f.cells, blinkOn, cursor: cursorOn ? { row: 2, col: 2, from, to } : null },
+          args: { vga: VGA, font: FONT, cells: f.cells, blinkOn, cursor: cursorOn ? { row: 2, col: 2, from, to } : null },
         },
       );
       assert.deepEqual(wrong, [], `shape ${shape} at ${at} ms: blink ${blinkOn}, cursor ${cursorOn}`);
@@ -147,6 +175,13 @@ test('no timer runs while nothing blinks and the cursor is hidden', async () => 
   await k.waitText('SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX');
   await k.page.waitForFunction(() => window.keltunTest.cursor().visible);
   assert.equal(await k.page.evaluate(() => window.keltunTest.timerRunning()), true, 'the cursor blinks');
+  // Each blink puts only the cursor's cell on the canvas.
+  const blink0 = await k.page.evaluate(() => ({ ...window.keltunTest.stats }));
+  await k.page.waitForTimeout(1000);
+  const blink1 = await k.page.evaluate(() => ({ ...window.keltunTest.stats }));
+  const fires = blink1.timerFires - blink0.timerFires;
+  assert.ok(fires >= 5, `${fires} blinks in a second`);
+  assert.equal(blink1.pixelsPut - blink0.pixelsPut, (blink1.frames - blink0.frames) * 9 * 16, 'one cell per blink');
   await k.keys('IC');
   await k.page.waitForFunction(() => window.keltunTest.cursor().shape === 1, null, { timeout: 2000 });
   await k.context.close();

@@ -2,17 +2,18 @@
 // playwright-core, the built page opened from disk, and the screen read back
 // from the page's text copy and the cells it drew.
 import { readFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 export const PAGE_PATH =
   process.env.KELTUN_WEB_PAGE || fileURLToPath(new URL('../../build/web/index.html', import.meta.url));
-// The shipped page has no test hooks; the test page beside it is the same
-// program with them.
+// The shipped page has no test hooks; the test page, in the web build's own
+// tree, is the same program with them.
+export const TEST_PAGE_PATH =
+  process.env.KELTUN_WEB_TEST_PAGE || fileURLToPath(new URL('../../build-web/web/test-page/index.html', import.meta.url));
 export const SHIPPED_URL = pathToFileURL(PAGE_PATH).href;
-export const PAGE_URL = pathToFileURL(join(dirname(PAGE_PATH), 'test', 'index.html')).href;
+export const PAGE_URL = pathToFileURL(TEST_PAGE_PATH).href;
 
 export function launch() {
   return chromium.launch({ executablePath: process.env.KELTUN_CHROMIUM || '/usr/bin/chromium' });

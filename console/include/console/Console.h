@@ -28,15 +28,15 @@ namespace keltun {
 // n copies of one character, as repeatChar and spaces make them. It is
 // written as a run, so a long one costs what the screen can show, not its
 // length; it becomes a std::string only where one is asked for.
-class Run {
+class CharRun {
  public:
-  Run(std::size_t count, std::uint8_t code) : count_(count), code_(code) {}
+  CharRun(std::size_t count, std::uint8_t code) : count_(count), code_(code) {}
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   std::uint8_t code() const { return code_; }
   std::string text() const { return std::string(count_, static_cast<char>(code_)); }
   operator std::string() const { return text(); }
-  friend bool operator==(const Run& r, std::string_view s) {
+  friend bool operator==(const CharRun& r, std::string_view s) {
     return s.size() == r.count_ && s.find_first_not_of(static_cast<char>(r.code_)) == std::string_view::npos;
   }
 
@@ -46,8 +46,8 @@ class Run {
 };
 
 // String functions (they fail with code 5 on a bad argument).
-Run repeatChar(int n, int c);  // n copies of c MOD 256
-Run spaces(int n);
+CharRun repeatChar(int n, int c);  // n copies of c MOD 256
+CharRun spaces(int n);
 std::string charOf(int c);  // c must be 0-255
 
 struct TabTo {
@@ -67,7 +67,7 @@ class Statement {
   Statement& operator<<(std::string_view text);
   Statement& operator<<(const std::string& text) { return *this << std::string_view(text); }
   Statement& operator<<(const char* text) { return *this << std::string_view(text); }
-  Statement& operator<<(const Run& run);
+  Statement& operator<<(const CharRun& run);
   Statement& operator<<(int integer);  // written as its number text
   Statement& operator<<(float real);   // written as its number text
   Statement& operator<<(TabTo t);
@@ -82,7 +82,9 @@ class Statement {
 using FieldValue = std::variant<double, std::string>;
 
 // Writes `format` with the value in its one field, then a line break when
-// `endLine` is set.
+// `endLine` is set. Any finite number fits a numeric field (past its width
+// it gets a leading %); a NaN or an infinity fails with Overflow and writes
+// nothing.
 void formatUsing(Screen& screen, std::string_view format, const FieldValue& value, bool endLine);
 
 class Console {
@@ -116,9 +118,9 @@ class Console {
   Statement print() { return Statement(screen_); }
   // One-item statements.
   void writeText(std::string_view text) { print() << text; }
-  void writeText(const Run& run) { print() << run; }
+  void writeText(const CharRun& run) { print() << run; }
   void writeLine(std::string_view text = {}) { print() << text << lineEnd; }
-  void writeLine(const Run& run) { print() << run << lineEnd; }
+  void writeLine(const CharRun& run) { print() << run << lineEnd; }
 
   void formatUsing(std::string_view format, const FieldValue& value, bool endLine) {
     keltun::formatUsing(screen_, format, value, endLine);
@@ -128,6 +130,7 @@ class Console {
   std::string waitKey() { return keyboard_.waitKey(); }
   // The next key whole, extended ones included, waiting for one.
   KeyEvent nextKey() { return keyboard_.nextKey(); }
+  Keyboard::Typed nextTyped() { return keyboard_.nextTyped(); }
   void pause(int seconds) { keyboard_.pause(seconds); }
   void delayDiscarding(int seconds) { keyboard_.delayDiscarding(seconds); }
 

@@ -26,27 +26,37 @@ class Keyboard {
   // The key stays queued.
   void pause(int seconds);
 
-  // The next queued key, waiting for one; for the line editor, which sees
-  // extended keys whole and never the held-back scan code.
+  // The next queued key, waiting for one; extended keys whole, never the
+  // held-back scan code. Of a paste, its first character; the rest is dropped
+  // with one bell, as by pollKey and waitKey.
   KeyEvent nextKey();
+  // For the line editor: the next queued key, or a paste whole (its
+  // characters in `paste`, `key` of kind Paste), waiting for one.
+  struct Typed {
+    KeyEvent key;
+    std::string paste;
+  };
+  Typed nextTyped();
   // Waits n seconds whatever is pressed; the keys typed meanwhile are
   // dropped, and so is any typed before.
   void delayDiscarding(int seconds);
   // Drops every key typed ahead.
   void discardTypeahead();
 
-  std::size_t queued() const { return queue_.size(); }
-
   static Ticks pauseTicks(int seconds);
 
  private:
   void pump();
   void waitFor(std::optional<Ticks> deadline);
-  KeyEvent take();
+  Typed take();
+  // A single-key read: a paste gives its first character, and its rest goes
+  // with one bell.
+  KeyEvent single(Typed t);
 
   Host& host_;
   std::function<void()> beforeWait_;
-  std::deque<KeyEvent> queue_;
+  std::deque<Typed> queue_;
+  std::size_t pasted_ = 0;  // characters of the pastes in queue_
   std::optional<std::uint8_t> heldScan_;
   std::uint64_t presses_ = 0;  // every press, bare modifiers included
 };

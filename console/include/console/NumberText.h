@@ -6,8 +6,10 @@
 
 namespace keltun {
 
-std::string numberText(int value);    // a 16-bit integer
-std::string numberText(float value);  // a single-precision real, 7 digits
+std::string numberText(int value);  // a 16-bit integer
+// A single-precision real, 7 digits. Fails with Overflow for a NaN or an
+// infinity, which have no number text.
+std::string numberText(float value);
 
 // A real made an integer: the nearest whole number, an exact half going to
 // the even neighbour. Fails with Overflow outside -32768..32767.

@@ -41,7 +41,7 @@ class Screen {
   }
   int row() const { return row_; }
   // 1-81; 81 means the row is full and a wrap is pending.
-  int column() const { return pendingWrap_ ? 81 : col_; }
+  int column() const { return pendingWrap_ ? kCols + 1 : col_; }
   bool wrapPending() const { return pendingWrap_; }
   int foreground() const { return fg_; }
   int background() const { return bg_; }

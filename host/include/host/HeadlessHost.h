@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/Host.h"
 
@@ -26,11 +27,13 @@ class HeadlessHost : public Host {
   HeadlessHost& press(KeyEvent key, When when = When::OnIdle, Ticks t = 0);
   // Each cp437 byte as a character key; Enter is "\r".
   HeadlessHost& type(std::string_view cp437, When when = When::OnIdle, Ticks t = 0);
-  HeadlessHost& typeUtf8(std::string_view utf8, When when = When::OnIdle, Ticks t = 0);
+  // One paste of these cp437 characters, arriving whole.
+  HeadlessHost& paste(std::string_view cp437, When when = When::OnIdle, Ticks t = 0);
 
   void present(const Frame& frame) override;
   void bell() override { ++bells_; }
   std::optional<KeyEvent> takeKey() override;
+  std::string takePaste() override { return std::exchange(taken_, {}); }
   Ticks now() override { return now_; }
   void wait(std::optional<Ticks> deadline) override;
   void idle() override;
@@ -46,22 +49,18 @@ class HeadlessHost : public Host {
   const std::string& output() const { return output_; }
   const Frame& frame() const { return frame_; }
   int bells() const { return bells_; }
-  int presents() const { return presents_; }
   bool scriptDone() const { return script_.empty(); }
 
   // The last presented frame as 25 lines of UTF-8 glyphs, each 80 wide.
   std::string text() const;
   std::string row(int r) const;  // one row, 80 glyphs
-  // Foreground and background of a cell as the display shows them.
-  int fg(int r, int c) const { return frame_.at(r, c).foreground(); }
-  int bg(int r, int c) const { return frame_.at(r, c).background(); }
-  bool blink(int r, int c) const { return frame_.at(r, c).blinks(); }
 
  private:
   struct Entry {
     When when;
     Ticks t;
     KeyEvent key;
+    std::string paste;
   };
   // Stamps the head of the script with its arrival tick once that is known.
   void settleHead(bool idling);
@@ -72,10 +71,10 @@ class HeadlessHost : public Host {
   Ticks now_ = 0;
   Frame frame_{};
   int bells_ = 0;
-  int presents_ = 0;
   bool inputRedirected_ = false;
   bool outputRedirected_ = false;
   std::string output_;
+  std::string taken_;  // the paste takeKey last handed over
 };
 
 }  // namespace keltun

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace keltun {
@@ -74,6 +75,7 @@ struct KeyEvent {
     Char,      // code is the character code 1-255
     Extended,  // code is the scan code; the character code is 0
     Bare,      // a press with no code (a modifier alone): ends a pause only
+    Paste,     // a paste, one unit however long: its characters come from Host::takePaste
   };
   Kind kind = Kind::Char;
   std::uint8_t code = 0;
@@ -81,11 +83,34 @@ struct KeyEvent {
   static constexpr KeyEvent ch(std::uint8_t c) { return {Kind::Char, c}; }
   static constexpr KeyEvent ext(std::uint8_t scan) { return {Kind::Extended, scan}; }
   static constexpr KeyEvent bare() { return {Kind::Bare, 0}; }
+  static constexpr KeyEvent paste() { return {Kind::Paste, 0}; }
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
 // Clock ticks: the PC timer's 18.2 per second.
 using Ticks = std::int64_t;
+
+// A real host's elapsed time as ticks. Exact in integers, 182 ticks every ten
+// seconds, so a long run does not drift.
+namespace clock {
+inline constexpr std::int64_t kTicksPerTenSeconds = 182;
+inline constexpr std::int64_t kNsPerTenSeconds = 10'000'000'000;
+
+// The ticks that have passed after `ns` nanoseconds.
+constexpr Ticks ticksAfterNs(std::int64_t ns) {
+  return ns / kNsPerTenSeconds * kTicksPerTenSeconds +
+         ns % kNsPerTenSeconds * kTicksPerTenSeconds / kNsPerTenSeconds;
+}
+
+// The first nanosecond at which ticksAfterNs reaches `t`.
+constexpr std::int64_t nsAtTick(Ticks t) {
+  return t / kTicksPerTenSeconds * kNsPerTenSeconds +
+         (t % kTicksPerTenSeconds * kNsPerTenSeconds + kTicksPerTenSeconds - 1) / kTicksPerTenSeconds;
+}
+
+static_assert(ticksAfterNs(kNsPerTenSeconds) == 182 && ticksAfterNs(kNsPerTenSeconds - 1) == 181);
+static_assert(ticksAfterNs(nsAtTick(55)) == 55 && ticksAfterNs(nsAtTick(55) - 1) == 54);
+}  // namespace clock
 
 class Host {
  public:
@@ -98,6 +123,9 @@ class Host {
 
   // The next key press that has arrived, without waiting.
   virtual std::optional<KeyEvent> takeKey() = 0;
+  // The characters (cp437) of the paste that takeKey has just handed over as
+  // one Paste event. Line ends are Enter (13); no other control codes but Tab.
+  virtual std::string takePaste() { return {}; }
 
   virtual Ticks now() = 0;
 

@@ -32,6 +32,8 @@ inline constexpr std::uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 
                               PgDn = 81, Ins = 82, Del = 83;
 inline constexpr std::uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117;
 inline constexpr std::uint8_t AltTab = 165;
+// Alt+1 ... Alt+9, Alt+0 count up from Alt1; Alt+- and Alt+= follow.
+inline constexpr std::uint8_t Alt1 = 120, AltMinus = 130, AltEquals = 131;
 }  // namespace scan
 
 // clang-format off

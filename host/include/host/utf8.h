@@ -57,11 +57,15 @@ constexpr Decoded decode(std::string_view s) {
                           : b >= 0xC2 && b < 0xE0 ? 2
                                                   : 0;
   if (len == 0) return {Decoded::Kind::Invalid, 0, 1};
+  // The second byte's range after these leads keeps out overlong forms (E0,
+  // F0), surrogates (ED) and code points past U+10FFFF (F4).
+  const unsigned char low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+  const unsigned char high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
   char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
   const std::size_t have = len < s.size() ? len : s.size();
   for (std::size_t k = 1; k < have; ++k) {
     const auto cb = static_cast<unsigned char>(s[k]);
-    if ((cb & 0xC0) != 0x80) return {Decoded::Kind::Invalid, 0, k};
+    if (k == 1 ? cb < low || cb > high : (cb & 0xC0) != 0x80) return {Decoded::Kind::Invalid, 0, k};
     cp = (cp << 6) | (cb & 0x3F);
   }
   if (have < len) return {Decoded::Kind::Short, 0, have};

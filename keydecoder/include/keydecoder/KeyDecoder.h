@@ -5,25 +5,32 @@
 //   bytes ──► KeyDecoder ──► keys (KeyEvent, as the PC keyboard reports them)
 //                       └──► replies (answers to the host's start-up queries)
 //
-// Understands xterm (normal and application cursor keys), vt220, rxvt, the
-// Linux console, tmux/screen, the kitty keyboard protocol (CSI u, presses and
-// repeats acted on, releases dropped) and bracketed paste.
+// Understands xterm (normal and application cursor keys and keypad), vt220,
+// rxvt, st, alacritty, mlterm, the Linux console, tmux/screen, the kitty
+// keyboard protocol (CSI u, presses and repeats acted on, releases dropped)
+// and bracketed paste.
 
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/Host.h"
 
 namespace keltun {
 
-// The few places where terminals disagree on the same bytes.
+// The few places where terminals disagree on the same bytes, or want to be
+// spoken to differently. The one reading of TERM: the decoder, the renderer
+// and the terminal host all go by it.
 enum class TermFamily : std::uint8_t {
-  Xterm,  // xterm and everything that copies it: tmux, screen, kitty, VTE, ...
-  Rxvt,   // CSI 25~..34~ are Shift+F3..F10
-  Linux,  // the console: CSI [A..[E are F1-F5, CSI 25~..34~ Shift+F1..F8
+  Xterm,      // xterm and everything that copies it: tmux, screen, kitty, VTE, ...
+  Rxvt,       // CSI 25~..34~ are Shift+F3..F10
+  Linux,      // the console: CSI [A..[E are F1-F5, CSI 25~..34~ Shift+F1..F8
+  St,         // outside keypad mode: CSI 4h Ins, CSI P Del, CSI J Ctrl+End
+  Alacritty,  // keypad Enter sends LF, as Ctrl+J does
+  Mlterm,     // draws the cursor in the default foreground
 };
 TermFamily familyOf(std::string_view term);
 
@@ -33,10 +40,12 @@ struct TermReply {
     KittyFlags,        // CSI ? flags u: the kitty keyboard protocol is there
     ModeState,         // CSI ? mode ; state $ y: DECRQM
     DeviceAttributes,  // CSI ? ... c: DA1, the fence after other queries
+    Colour,            // OSC mode ; text: a colour, as asked with "?"
   };
   Kind kind;
   int mode = 0;
   int value = 0;
+  std::string text;
   friend bool operator==(const TermReply&, const TermReply&) = default;
 };
 
@@ -46,6 +55,9 @@ class KeyDecoder {
   // Long enough for a sequence split by the tty layer, short enough that a
   // lone Esc feels immediate.
   static constexpr Millis kEscTimeout = 25;
+  // Of a paste, more characters are kept than any typed answer can take; the
+  // rest is read past, so a paste of any size costs no more than this.
+  static constexpr std::size_t kPasteKeep = 4096;
 
   explicit KeyDecoder(TermFamily family = TermFamily::Xterm) : family_(family) {}
 
@@ -57,8 +69,15 @@ class KeyDecoder {
   void expire(Millis now);
   // When expire() would settle what is held back; none when nothing is.
   std::optional<Millis> deadline() const;
+  // How long a host's wait may block at `now` (ms, on the clock it feeds):
+  // up to `limit` (none: no limit of its own), and never past deadline().
+  // None: until input arrives.
+  std::optional<double> blockFor(double now, std::optional<double> limit) const;
 
+  // A bracketed paste comes out whole, as one Paste event once its end
+  // marker is in; takePaste() then gives its characters.
   std::optional<KeyEvent> nextKey();
+  std::string takePaste();
   std::optional<TermReply> nextReply();
   bool hasKey() const { return !keys_.empty(); }
   bool pasting() const { return pasting_; }
@@ -71,20 +90,26 @@ class KeyDecoder {
   std::size_t stepEscape(std::size_t pos, bool settle);
   std::size_t stepCsi(std::size_t pos, bool alt);
   std::size_t stepSs3(std::size_t pos, bool alt);
+  std::size_t stepOsc(std::size_t pos);
+  bool stCsi(const Params& p, char final, unsigned mods);
   std::size_t stepUtf8(std::size_t pos, bool settle);
   std::size_t stepPaste(std::size_t pos);
   void csi(char priv, const Params& p, char inter, char final, bool alt);
   void kitty(const Params& p);
   void pasteByte(unsigned char b);
   void codePoint(char32_t cp);
-  void key(KeyEvent k) { keys_.push_back(k); }
+  void key(KeyEvent k);
 
   TermFamily family_;
   std::string buf_;
   Millis heldSince_ = 0;
   bool pasting_ = false;
-  bool pasteCr_ = false;  // the last pasted byte was CR, so an LF after it is the same line end
+  bool pasteCr_ = false;    // the last pasted byte was CR, so an LF after it is the same line end
+  std::string paste_;       // the paste being read, cut at kPasteKeep
+  bool kittyKeys_ = false;  // the terminal answered the kitty protocol's query
   std::deque<KeyEvent> keys_;
+  std::deque<std::string> pastes_;  // the text of each Paste in keys_, in order
+  std::string taken_;               // the text of the Paste nextKey() last gave
   std::deque<TermReply> replies_;
 };
 

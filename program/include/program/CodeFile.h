@@ -3,18 +3,21 @@
 // bytes ended by CR LF, first line "CLS", no end-of-file mark.
 //
 // A save never leaves a half-written TESTBOX.BAS, and the file stays the
-// user's: a symlink keeps pointing where it did, hard links, owner, group
-// and permission bits stay (never a setuid, setgid or sticky bit). How it is
-// written depends on what stands there:
+// user's: a symlink keeps pointing where it did, hard links, owner, group,
+// extended attributes (ACLs among them) and permission bits stay (never a
+// setuid, setgid or sticky bit). How it is written depends on what stands
+// there:
 //
 //   nothing, or a plain file    a temporary file beside it, renamed over it on
 //                               Close; a new file gets 0666 less the umask
 //   a symlink                   the same, beside the file it points to
-//   a hard link, a file whose   rewritten in place on Close, its old bytes kept
-//   owner a new file could not  in memory and put back if the write fails
-//   keep, or a directory that
-//   takes no new file
-//   a character device          written straight through (/dev/null, say)
+//   a hard link, a file whose   rewritten in place on Close; only the bytes it
+//   owner or attributes a new   overwrites are kept, and put back if the save
+//   file could not keep, or a   fails (it needs to read them: a write-only
+//   directory that takes no     file there is refused)
+//   new file
+//   a character device          written straight through (/dev/null, say),
+//                               once it is known to be the node examined
 //
 // A symlink that points nowhere, or to a FIFO, socket or block device, is
 // refused. The temporary file is entered in the registry the file is given,

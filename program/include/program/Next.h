@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <variant>
 
 namespace keltun {
 
@@ -21,31 +22,33 @@ enum class ScreenId : std::uint8_t {
   End,  // the run is over
 };
 
-// Which screen runs next, and what it is run with.
+// Which screen runs next, and what it is run with. A screen that takes no
+// argument is named by its id alone: `return ScreenId::MainMenu;`.
 struct Next {
   ScreenId screen = ScreenId::MainMenu;
-  int argument = 0;
+  // A roll-your-own box's pattern length, or a special box's design letter.
+  std::variant<std::monostate, int, char> argument{};
+
+  constexpr Next() = default;
+  constexpr Next(ScreenId s) : screen(s) {}  // NOLINT(google-explicit-constructor): an id is a Next
 
   static constexpr Next rollYourOwn(int length) { return {ScreenId::RollYourOwnBox, length}; }
   static constexpr Next special(char letter) { return {ScreenId::SpecialBox, letter}; }
+
+  // The argument, or 0 when the screen was given none of that kind.
+  constexpr int length() const { return std::holds_alternative<int>(argument) ? std::get<int>(argument) : 0; }
+  constexpr char letter() const {
+    return std::holds_alternative<char>(argument) ? std::get<char>(argument) : '\0';
+  }
+
   friend constexpr bool operator==(const Next&, const Next&) = default;
 
-  // The screens that take no argument.
-  static const Next MainMenu, AsciiTour, FullScreenBox, LocatedBox, SpecialBoxGallery, RollYourOwnMenu,
-      RedoMenu, ExitScreen, End;
+ private:
+  constexpr Next(ScreenId s, std::variant<std::monostate, int, char> a) : screen(s), argument(a) {}
 };
-
-inline constexpr Next Next::MainMenu{ScreenId::MainMenu};
-inline constexpr Next Next::AsciiTour{ScreenId::AsciiTour};
-inline constexpr Next Next::FullScreenBox{ScreenId::FullScreenBox};
-inline constexpr Next Next::LocatedBox{ScreenId::LocatedBox};
-inline constexpr Next Next::SpecialBoxGallery{ScreenId::SpecialBoxGallery};
-inline constexpr Next Next::RollYourOwnMenu{ScreenId::RollYourOwnMenu};
-inline constexpr Next Next::RedoMenu{ScreenId::RedoMenu};
-inline constexpr Next Next::ExitScreen{ScreenId::ExitScreen};
-inline constexpr Next Next::End{ScreenId::End};
 
 // "SpecialBox C", "RollYourOwnBox 8", "MainMenu": for test failures and reports.
 std::ostream& operator<<(std::ostream& out, const Next& next);
+std::ostream& operator<<(std::ostream& out, ScreenId id);
 
 }  // namespace keltun

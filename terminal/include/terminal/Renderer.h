@@ -29,7 +29,6 @@ enum class ColorMode : std::uint8_t {
   TrueColor,   // the exact VGA palette, where the terminal says it can
 };
 ColorMode colorModeFor(std::string_view term, std::string_view colorterm);
-bool isLinuxConsole(std::string_view term);
 
 // The lines of the notice that a terminal of rows x cols too small for the
 // screen shows: what it needs and how to quit, shortened until it fits,
@@ -59,6 +58,7 @@ class Renderer {
   void leave(int row, int col, std::string& out);
 
   bool tooSmall() const { return rows_ < kRows || cols_ < kCols; }
+  bool noticeShown() const { return noticeShown_; }
 
  private:
   void renderNotice(std::string& out);

@@ -4,6 +4,7 @@
 // sequences, frames rendered by diff in one write each. Waiting blocks in
 // poll(), so an idle program costs no CPU.
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,12 +27,23 @@ struct QuitOnNotice : std::runtime_error {
 
 class TerminalHost : public Host {
  public:
+  // What the host needs to know of its terminal, which the environment says
+  // in a real run and a test says itself.
+  struct Options {
+    std::string term;       // TERM
+    std::string colorterm;  // COLORTERM
+    // How long a terminal gets to answer the host's queries at the end.
+    std::chrono::milliseconds answerTimeout{200};
+
+    static Options fromEnvironment();
+  };
+
   // Takes over the controlling terminal; nullptr and a reason without one.
   static std::unique_ptr<TerminalHost> open(std::string& whyNot);
   // Takes over the terminal that `in` reads keys from and `out` shows the
   // screen on (one terminal: a pseudo-terminal in a test, say). The
   // descriptors stay the caller's to close.
-  static std::unique_ptr<TerminalHost> open(int in, int out, std::string& whyNot);
+  static std::unique_ptr<TerminalHost> open(int in, int out, const Options& options, std::string& whyNot);
   ~TerminalHost() override;
 
   // Gives the terminal back as it was, leaving the last screen in view and

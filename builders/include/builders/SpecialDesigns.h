@@ -16,7 +16,7 @@
 namespace keltun::special {
 
 // One item of a write statement.
-struct Piece {
+struct Item {
   enum class Kind : std::uint8_t { Text, Run, Blank };
   Kind kind = Kind::Text;
   std::string_view text{};  // Text
@@ -24,12 +24,12 @@ struct Piece {
   int code = 0;             // Run
 };
 
-constexpr Piece text(std::string_view t) { return {Piece::Kind::Text, t, 0, 0}; }
+constexpr Item text(std::string_view t) { return {Item::Kind::Text, t, 0, 0}; }
 // n copies of a one-character glyph, made with repeatChar.
-constexpr Piece run(int n, std::string_view glyph) {
-  return {Piece::Kind::Run, {}, n, static_cast<unsigned char>(glyph[0])};
+constexpr Item run(int n, std::string_view glyph) {
+  return {Item::Kind::Run, {}, n, static_cast<unsigned char>(glyph[0])};
 }
-constexpr Piece blank(int n) { return {Piece::Kind::Blank, {}, n, 0}; }
+constexpr Item blank(int n) { return {Item::Kind::Blank, {}, n, 0}; }
 
 struct Cursor {
   int row;
@@ -39,8 +39,8 @@ struct Cursor {
 // One write statement, made `repeat` times in a row. With a cursor move each
 // repeat starts one row lower, like a LOCATE on the loop variable.
 struct Write {
-  static constexpr std::size_t kMaxPieces = 7;
-  std::array<Piece, kMaxPieces> pieces{};
+  static constexpr std::size_t kMaxItems = 7;
+  std::array<Item, kMaxItems> items{};
   std::size_t count = 0;
   bool endsLine = true;
   int repeat = 1;
@@ -61,7 +61,7 @@ struct Write {
 // A write that ends its line.
 template <typename... P>
 constexpr Write line(P... p) {
-  static_assert(sizeof...(P) <= Write::kMaxPieces);
+  static_assert(sizeof...(P) <= Write::kMaxItems);
   return Write{{p...}, sizeof...(P), true, 1, std::nullopt};
 }
 // A write that stays on its line.

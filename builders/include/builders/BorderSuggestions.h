@@ -6,7 +6,7 @@
 
 namespace keltun {
 
-// Leaves the cursor at row 19, column 1.
+// On a screen the caller has cleared; leaves the cursor at row 19, column 1.
 void BorderSuggestions(Console& con);
 
 }  // namespace keltun

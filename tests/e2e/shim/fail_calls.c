@@ -1,0 +1,55 @@
+/* Fault injection for the end-to-end tests, by LD_PRELOAD: the calls named
+ * in KELTUN_FAIL (a comma-separated list of fsync, pwrite, fsetxattr) fail,
+ * the first two with EIO, fsetxattr with EPERM. Everything else passes. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+static int failing(const char* name) {
+  const char* list = getenv("KELTUN_FAIL");
+  if (!list) return 0;
+  const size_t n = strlen(name);
+  for (const char* p = list; (p = strstr(p, name)) != NULL; p += n)
+    if ((p == list || p[-1] == ',') && (p[n] == '\0' || p[n] == ',')) return 1;
+  return 0;
+}
+
+int fsync(int fd) {
+  if (failing("fsync")) {
+    errno = EIO;
+    return -1;
+  }
+  int (*real)(int) = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+  return real(fd);
+}
+
+static ssize_t pwrite_through(const char* sym, int fd, const void* buf, size_t count, off_t offset) {
+  if (failing("pwrite")) {
+    errno = EIO;
+    return -1;
+  }
+  ssize_t (*real)(int, const void*, size_t, off_t) =
+      (ssize_t(*)(int, const void*, size_t, off_t))dlsym(RTLD_NEXT, sym);
+  return real(fd, buf, count, offset);
+}
+
+ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
+  return pwrite_through("pwrite", fd, buf, count, offset);
+}
+ssize_t pwrite64(int fd, const void* buf, size_t count, off_t offset) {
+  return pwrite_through("pwrite64", fd, buf, count, offset);
+}
+
+int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+  if (failing("fsetxattr")) {
+    errno = EPERM;
+    return -1;
+  }
+  int (*real)(int, const char*, const void*, size_t, int) =
+      (int (*)(int, const char*, const void*, size_t, int))dlsym(RTLD_NEXT, "fsetxattr");
+  return real(fd, name, value, size, flags);
+}

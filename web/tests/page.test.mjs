@@ -1,0 +1,209 @@
+// The page around the screen: the bell, a paste of any size, storage that
+// says what it did, the copy control, the policy, the bar by keyboard, and
+// what a screen reader hears.
+import { strict as assert } from 'node:assert';
+import { readFileSync } from 'node:fs';
+import { after, before, test } from 'node:test';
+
+import { Keltun, PAGE_PATH, SHIPPED_URL, launch } from './lib.mjs';
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser.close();
+});
+
+test('the shipped page: its policy, favicon and font notice, no test hooks, no console error', async () => {
+  const html = readFileSync(PAGE_PATH, 'utf8');
+  const csp = html.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/);
+  assert.ok(csp, 'a policy in the page');
+  assert.match(csp[1], /script-src 'sha256-[^']+' 'wasm-unsafe-eval'/);
+  assert.doesNotMatch(csp[1], /'unsafe-inline'|'unsafe-eval'/);
+  assert.match(html, /<link rel="icon" href="data:/);
+  assert.match(html, /default8x16\.psf\.gz[\s\S]*GPL-2/);
+  const k = await Keltun.open(browser, { url: SHIPPED_URL });
+  const asked = [];
+  k.page.on('request', (r) => asked.push(r.url()));
+  await k.toMainMenu();
+  assert.equal(await k.page.evaluate(() => typeof window.keltunTest), 'undefined');
+  await k.keys('f');
+  await k.waitEnd();
+  assert.deepEqual(k.errors, []);
+  assert.deepEqual(asked.filter((u) => !u.startsWith('data:') && !u.startsWith('blob:')), []);
+  await k.context.close();
+});
+
+test('548 bells at once sound as one tone of at most about a second; Sound off is remembered', async () => {
+  const k = await Keltun.open(browser);
+  await k.page.evaluate(() => {
+    window.tones = [];
+    const start = OscillatorNode.prototype.start;
+    const stop = OscillatorNode.prototype.stop;
+    OscillatorNode.prototype.start = function (t) {
+      this.tone = { from: t, until: Infinity };
+      window.tones.push(this.tone);
+      return start.apply(this, arguments);
+    };
+    OscillatorNode.prototype.stop = function (t) {
+      this.tone.until = t;
+      return stop.apply(this, arguments);
+    };
+  });
+  await k.toMainMenu();
+  await k.page.evaluate(() => {
+    for (let i = 0; i < 548; i++) Module.keltunPage.bell();
+  });
+  const tones = await k.page.evaluate(() => window.tones);
+  assert.equal(tones.length, 1, 'one tone');
+  assert.ok(tones[0].until - tones[0].from <= 1.0 + 1e-9, `${tones[0].until - tones[0].from} s`);
+  await k.page.click('#sound');
+  assert.equal(await k.page.textContent('#sound'), 'Sound: off');
+  await k.page.reload();
+  await k.waitText('▌▌▌');
+  assert.equal(await k.page.textContent('#sound'), 'Sound: off');
+  await k.page.evaluate(() => {
+    window.tones = [];
+    Module.keltunPage.bell();
+  });
+  assert.deepEqual(await k.page.evaluate(() => window.tones), []);
+  await k.context.close();
+});
+
+test('a 1 MB paste returns within 50 ms and sends only a few KB, as one bracketed paste', async () => {
+  const k = await Keltun.open(browser);
+  await k.toMainMenu();
+  await k.keys('b');
+  await k.waitText('SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX');
+  const took = await k.page.evaluate(() => {
+    const data = new DataTransfer();
+    data.setData('text/plain', '\x1b7'.repeat(1 << 19));
+    window.keltunTest.capture();
+    const t0 = performance.now();
+    document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    const ms = performance.now() - t0;
+    return { ms, sent: window.keltunTest.released() };
+  });
+  assert.ok(took.ms < 50, `${took.ms} ms`);
+  assert.ok(took.sent.startsWith('\x1b[200~7777') && took.sent.endsWith('7777\x1b[201~'));
+  assert.equal(took.sent.length, 4096 + 12, 'the first 4096 characters, no Esc');
+  // Sent for real, the program stays responsive.
+  const back = await k.page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const data = new DataTransfer();
+        data.setData('text/plain', '7'.repeat(1 << 20));
+        const t0 = performance.now();
+        document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+        setTimeout(() => resolve(performance.now() - t0), 0);
+      }),
+  );
+  assert.ok(back < 500, `the page is its own again after ${back} ms`);
+  await k.keys('Escape');
+  await k.context.close();
+});
+
+async function save(k) {
+  await k.toMainMenu();
+  await k.keys('b');
+  await k.waitText('SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX');
+  await k.keys('219', 'Enter');
+  await k.waitText('PICK A NUMBER');
+  await k.keys('1', 'Enter');
+  await k.page.waitForSelector('#download:not([hidden])', { timeout: 10000 });
+}
+
+test('storage full or blocked: the bar says the file is kept for this tab only, and the link still has it', async () => {
+  for (const [what, script] of [
+    ['full', () => {
+      Storage.prototype.setItem = function () {
+        throw new DOMException('full', 'QuotaExceededError');
+      };
+    }],
+    ['blocked', () => {
+      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('blocked', 'SecurityError'); } });
+    }],
+  ]) {
+    const context = await browser.newContext({ viewport: { width: 800, height: 480 }, acceptDownloads: true });
+    await context.addInitScript(script);
+    const k = await Keltun.open(browser, { context });
+    await save(k);
+    await k.page.waitForFunction(() => /kept for this tab only/.test(document.getElementById('note').textContent));
+    assert.ok((await k.downloadedFile()).toString('latin1').startsWith('CLS\r\n'), what);
+    await context.close();
+  }
+});
+
+test('a stored value that is not a file of ours is set aside with a note, and the page starts', async () => {
+  for (const [what, value] of [['a character above U+00FF', 'CLS\r\n\u2550\r\n'], ['too long', 'x'.repeat((1 << 20) + 1)]]) {
+    const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
+    const k = await Keltun.open(browser, { context });
+    await k.page.evaluate((v) => {
+      localStorage.setItem(`keltun:${location.pathname}:TESTBOX.BAS`, v);
+    }, value);
+    await k.page.reload();
+    await k.waitText('▌▌▌');
+    assert.match(await k.page.textContent('#note'), /set aside/, what);
+    assert.equal(await k.page.isHidden('#download'), true, `${what}: nothing offered`);
+    await context.close();
+  }
+});
+
+test('the copy control puts the saved file on the clipboard as text', async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
+  await context.addInitScript(() => {
+    window.copied = [];
+    navigator.clipboard.writeText = async (t) => window.copied.push(t);
+  });
+  const k = await Keltun.open(browser, { context });
+  await save(k);
+  await k.page.click('#copy');
+  await k.page.waitForFunction(() => window.copied.length === 1);
+  const text = await k.page.evaluate(() => window.copied[0]);
+  assert.ok(text.startsWith('CLS\r\n'));
+  assert.ok(text.includes('219'), 'the statements');
+  await context.close();
+});
+
+test('Esc then Tab reaches every control in the bar; Enter there is not sent; Esc comes back', async () => {
+  const k = await Keltun.open(browser);
+  await k.toMainMenu();
+  await k.page.evaluate(() => window.keltunTest.capture());
+  await k.page.keyboard.press('Tab');
+  await k.page.keyboard.press('Escape');
+  await k.page.keyboard.press('Tab');
+  const focused = () => k.page.evaluate(() => document.activeElement.id);
+  assert.equal(await focused(), 'sound', 'the first control');
+  await k.page.keyboard.press('Tab');
+  assert.equal(await focused(), 'fullscreen', 'Tab moves along the bar');
+  await k.page.keyboard.press('Shift+Tab');
+  assert.equal(await k.page.evaluate(() => document.activeElement.id), 'sound');
+  await k.page.keyboard.press('Enter');
+  assert.equal(await k.page.textContent('#sound'), 'Sound: off', 'Enter works the control');
+  await k.page.keyboard.press('Escape');
+  assert.equal(await k.page.evaluate(() => document.activeElement.id), 'display');
+  // Tab, Esc: the Tab and the Esc reached the program; the second Tab and
+  // the keys in the bar did not.
+  assert.deepEqual(await k.page.evaluate(() => window.keltunTest.release()), ['C9', 'C27']);
+  await k.context.close();
+});
+
+test('the live region says what changed once the screen is still: a wrong key, a prompt', async () => {
+  const k = await Keltun.open(browser);
+  await k.toMainMenu();
+  await k.page.waitForFunction(() => /SELECT AN OPTION/.test(document.getElementById('live').textContent));
+  await k.keys('z');
+  await k.page.waitForFunction(() => /WRONG KEY PRESSED -- TRY AGAIN/.test(document.getElementById('live').textContent));
+  assert.equal((await k.page.textContent('#live')).trim(), 'WRONG KEY PRESSED -- TRY AGAIN');
+  await k.keys('b');
+  await k.page.waitForFunction(() => /SELECT ANY ASCII CHARACTER/.test(document.getElementById('live').textContent));
+  // The blinking cursor changes nothing that is said.
+  await k.page.evaluate(() => {
+    window.said = 0;
+    new MutationObserver(() => window.said++).observe(document.getElementById('live'), { childList: true, characterData: true, subtree: true });
+  });
+  await k.page.waitForTimeout(1200);
+  assert.equal(await k.page.evaluate(() => window.said), 0);
+  await k.context.close();
+});
