@@ -332,10 +332,12 @@ class Machine {
 
   // A number as PRINT shows it: its sign or a blank, the digits, a blank.
   static std::string numberText(long n) {
-    std::string s(1, n < 0 ? '-' : ' ');
-    s += std::to_string(n < 0 ? -n : n);
-    s += ' ';
-    return s;
+    const unsigned long magnitude =
+        n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+    std::string out(1, n < 0 ? '-' : ' ');
+    out += std::to_string(magnitude);
+    out += ' ';
+    return out;
   }
 
   // The fit rule for an item of `length` characters.
