@@ -419,7 +419,9 @@ std::string pastes(std::string_view bytes) {
   std::string out;
   while (auto k = d.nextKey()) {
     if (k->kind == KeyEvent::Kind::Paste) {
-      out += "{" + d.takePaste() + "}";
+      out += '{';
+      out += d.takePaste();
+      out += '}';
     } else {
       out += show({*k});
     }

@@ -47,7 +47,8 @@ Case roll(const std::vector<int>& codes) {
   std::string name = "roll";
   std::string keys;
   for (int c : codes) {
-    name += " " + std::to_string(c);
+    name += ' ';
+    name += std::to_string(c);
     keys += std::to_string(c) + "\r";
   }
   const int size = static_cast<int>(codes.size());
