@@ -10,12 +10,6 @@
 #include "builders/Answers.h"
 #include "builders/SavedLine.h"
 
-// GCC 12 at -O2 reads the answers' string in the case table below as maybe
-// uninitialized (a false -Wmaybe-uninitialized).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
 namespace keltun {
 namespace {
 

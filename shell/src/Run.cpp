@@ -5,13 +5,6 @@
 
 namespace keltun {
 
-// GCC 12 at -O2 takes the copy of a Next that holds no argument for a read of
-// the variant's unset int (a false -Wmaybe-uninitialized once runScreen is
-// inlined into runProgram).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
 Next runScreen(Next next, Console& con, CodeFile& file) {
   // No default: a screen added to ScreenId but not here is a compile warning.
   switch (next.screen) {
