@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -41,38 +42,45 @@ int main(int argc, char** argv) {
     std::fputs("keltun: takes no arguments (try --help)\n", stderr);
     return 2;
   }
-  std::string whyNot;
-  auto host = keltun::TerminalHost::open(whyNot);
-  if (!host) {
-    std::fprintf(stderr, "keltun: %s\n", whyNot.c_str());
-    return 1;
-  }
+  // Start-up is inside the handlers too: an exception while the terminal is
+  // being set up would otherwise end in std::terminate, with no message and
+  // perhaps without the unwinding that gives the terminal back.
+  std::unique_ptr<keltun::TerminalHost> host;
+  const auto restore = [&host] {
+    if (host) host->restore();
+  };
   int status = 1;
   try {
+    std::string whyNot;
+    host = keltun::TerminalHost::open(whyNot);
+    if (!host) {
+      std::fprintf(stderr, "keltun: %s\n", whyNot.c_str());
+      return 1;
+    }
     keltun::Console con(*host);
     keltun::CodeFile file(keltun::signalSafeTempFiles());
     status = keltun::runProgram(con, file);
   } catch (const keltun::QuitOnNotice&) {
     // Status 130, as a shell reports a program ended by Ctrl+C.
-    host->restore();
+    restore();
     return 130;
   } catch (const keltun::TerminalGone& gone) {
-    host->restore();
+    restore();
     std::fprintf(stderr, "keltun: %s\n", gone.what());
     return 1;
   } catch (const std::bad_alloc&) {
-    host->restore();
+    restore();
     std::fputs("keltun: out of memory\n", stderr);
     return 1;
   } catch (const std::exception& e) {
-    host->restore();
+    restore();
     std::fprintf(stderr, "keltun: %s\n", e.what());
     return 1;
   } catch (...) {
-    host->restore();
+    restore();
     std::fputs("keltun: stopped by an unexpected error\n", stderr);
     return 1;
   }
-  host->restore();
+  restore();
   return status;
 }
