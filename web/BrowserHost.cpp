@@ -2,16 +2,13 @@
 
 #include <emscripten.h>
 
-#include <cmath>
+#include <algorithm>
 
 #include "host/FrameText.h"
 
 namespace keltun {
 
 namespace {
-
-constexpr double kMsPerTenSeconds = 10'000;
-constexpr double kTicksPerTenSeconds = 182;
 
 // clang-format off
 EM_JS(void, keltun_present, (const void* cells, int size, int row, int col, int visible, int shape, int border,
@@ -66,23 +63,23 @@ std::optional<KeyEvent> BrowserHost::takeKey() {
 
 std::string BrowserHost::takePaste() { return decoder_.takePaste(); }
 
-Ticks BrowserHost::now() { return clock::ticksAfterNs(static_cast<std::int64_t>(millis() * 1e6)); }
+std::int64_t BrowserHost::nanos() const { return static_cast<std::int64_t>(millis() * 1e6); }
+
+Ticks BrowserHost::now() { return clock::ticksAfterNs(nanos()); }
 
 void BrowserHost::wait(std::optional<Ticks> deadline) {
-  // The first millisecond at which now() reaches the deadline.
-  const double until =
-      deadline ? std::ceil(static_cast<double>(*deadline) * kMsPerTenSeconds / kTicksPerTenSeconds) : -1;
+  const bool timed = deadline.has_value();
+  const std::int64_t until = timed ? clock::nsAtTick(*deadline) : 0;
   for (;;) {
     drainInput();
     if (decoder_.hasKey()) return;
-    const double t = millis();
-    if (deadline && t >= until) return;
-    double timeout = deadline ? until - t : -1;
-    if (const auto held = decoder_.deadline()) {
-      const double heldMs = std::max(static_cast<double>(*held) - t, 0.0);
-      timeout = timeout < 0 ? heldMs : std::min(timeout, heldMs);
-    }
-    keltun_wait(timeout);
+    // On the scale of now(): returning here means now() has reached the deadline.
+    const std::int64_t t = nanos();
+    if (timed && t >= until) return;
+    const auto ms =
+        decoder_.blockFor(static_cast<double>(t) / 1e6,
+                          timed ? std::optional<double>(static_cast<double>(until - t) / 1e6) : std::nullopt);
+    keltun_wait(ms ? *ms : -1);
   }
 }
 

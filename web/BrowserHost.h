@@ -3,6 +3,7 @@
 // VGA font; keys come from the page as terminal bytes, for the same key
 // decoder as the terminal; waiting is an await on the next key or timer.
 
+#include <cstdint>
 #include <string>
 
 #include "host/Host.h"
@@ -26,6 +27,7 @@ class BrowserHost final : public Host {
   // Feeds the decoder whatever the page has collected since the last time.
   void drainInput();
   double millis() const;
+  std::int64_t nanos() const;  // millis() on the clock of now()
 
   KeyDecoder decoder_;
   double start_;

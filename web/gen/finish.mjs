@@ -1,6 +1,7 @@
-// Finishes the linked page: a Content-Security-Policy that allows exactly the
-// page's own inline script and style (by hash) and the WebAssembly compile,
-// and nothing from anywhere else.
+// Finishes the linked page: the WebAssembly moved out of the script, and a
+// Content-Security-Policy that allows exactly the page's own inline script
+// and style (by hash) and the WebAssembly compile, and nothing from anywhere
+// else.
 //
 //   node finish.mjs index.html
 import { createHash } from 'node:crypto';
@@ -8,6 +9,13 @@ import { readFileSync, renameSync, writeFileSync } from 'node:fs';
 
 const path = process.argv[2];
 let html = readFileSync(path, 'utf8');
+// The program's WebAssembly out of the script, into data of its own (page/wasm.js).
+const wasm = /(wasmBinaryFile\s*=\s*"data:application\/octet-stream;base64,)([A-Za-z0-9+/=]+)"/;
+const found = html.match(wasm);
+if (!found) throw new Error(`${path}: no WebAssembly data URL`);
+html = html.replace(wasm, '$1"');
+const script = html.indexOf('<script>');
+html = `${html.slice(0, script)}<script type="application/octet-stream" id="keltun-wasm">${found[2]}</script>\n${html.slice(script)}`;
 const hashes = (tag) =>
   [...html.matchAll(new RegExp(`<${tag}>([\\s\\S]*?)</${tag}>`, 'g'))].map(
     (m) => `'sha256-${createHash('sha256').update(m[1], 'utf8').digest('base64')}'`,

@@ -152,11 +152,11 @@ Module.preRun = [storage.restore, storage.watch].concat(Module.preRun || []);
 Module.print = (text) => console.log(text);
 Module.printErr = (text) => console.error(text);
 Module.onAbort = (what) => end(`KELTUN stopped: ${what}`);
-// The program is inside the page: compiled from there, without a fetch of
-// its data URL, which the page's own policy refuses.
+// The program is inside the page (wasm.js), not fetched: the page's own
+// policy refuses a fetch of a data URL.
 Module.instantiateWasm = (imports, receive) => {
-  WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports).then(
-    (result) => receive(result.instance, result.module),
+  compiling.then((module) => WebAssembly.instantiate(module, imports)).then(
+    (instance) => receive(instance),
     (err) => end(`KELTUN could not start: ${err}`),
   );
   return {};
