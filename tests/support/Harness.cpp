@@ -10,7 +10,7 @@
 namespace keltun::testing {
 
 std::string cp(std::string_view text) {
-  std::optional<std::string> bytes = cp437Bytes(text);
+  std::optional<std::string> bytes = kit::cp437Bytes(text);
   if (!bytes) throw std::runtime_error("no cp437 code in test text");
   return *std::move(bytes);
 }

@@ -17,6 +17,7 @@
 #include "console/Console.h"
 #include "host/FrameText.h"
 #include "host/HeadlessHost.h"
+#include "kit/Glyphs.h"
 #include "kit/Kit.h"
 #include "program/CodeFile.h"
 #include "shell/Shell.h"
@@ -31,7 +32,7 @@ std::string basFile(std::initializer_list<std::string_view> utf8Lines);
 // UTF-8 to cp437 bytes, for expectations written as glyphs.
 std::string cp(std::string_view utf8);
 // cp437 bytes as UTF-8 glyphs (0 and 255 show as blanks).
-inline std::string glyphs(std::string_view bytes) { return glyphText(bytes); }
+inline std::string glyphs(std::string_view bytes) { return kit::glyphText(bytes); }
 // s written n times.
 std::string rep(int n, std::string_view s);
 
