@@ -48,7 +48,8 @@ run: $(BUILD)/CMakeCache.txt
 check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|golden)$$'
 
-# clang-format and clang-tidy with the repository's settings (scripts/lint.sh).
+# clang-format, clang-tidy, ShellCheck and pyflakes with the repository's
+# settings (scripts/lint.sh).
 lint: build
 	bash scripts/lint.sh $(BUILD) $(JOBS)
 

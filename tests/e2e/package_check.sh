@@ -65,10 +65,10 @@ grep -qx ./usr/share/doc/keltun/LICENSE "$tmp/files" || fail "the package lacks 
 # Expat for the code; the pictures, drawn with console-data's font, under its GPL-2.
 copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/keltun/copyright)
 grep -q '^License: Expat$' <<<"$copyright" || fail "no Expat licence in copyright"
-for dir in $(grep -oE '^\./usr/share/doc/keltun/pictures/[a-z]+/' "$tmp/files" | sort -u | sed 's|^\./usr/share/doc/keltun/||'); do
+while read -r dir; do
   awk -v dir="$dir" '/^Files:/ { covers = index($0, " " dir "*") > 0 } covers && /^License: GPL-2$/ { found = 1 }
       END { exit !found }' <<<"$copyright" || fail "copyright gives the pictures in $dir no GPL-2 stanza"
-done
+done < <(grep -oE '^\./usr/share/doc/keltun/pictures/[a-z]+/' "$tmp/files" | sort -u | sed 's|^\./usr/share/doc/keltun/||')
 
 # Unpacked anywhere, it runs without a terminal.
 dpkg-deb -x "$deb" "$tmp/unpacked"
