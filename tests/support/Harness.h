@@ -17,10 +17,10 @@
 #include "console/Console.h"
 #include "host/FrameText.h"
 #include "host/HeadlessHost.h"
-#include "kit/Glyphs.h"
-#include "kit/Kit.h"
 #include "program/CodeFile.h"
 #include "shell/Shell.h"
+#include "support/Glyphs.h"
+#include "support/Kit.h"
 
 namespace keltun::testing {
 

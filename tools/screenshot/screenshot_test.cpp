@@ -11,7 +11,7 @@
 
 #include "Font.h"
 #include "Picture.h"
-#include "kit/Shots.h"
+#include "support/Shots.h"
 
 namespace keltun::shot {
 namespace {

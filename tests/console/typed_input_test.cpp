@@ -1,12 +1,11 @@
 // The line editor and the retry loop, driven by key scripts.
 
-#include "console/Input.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "console/Error.h"
+#include "console/Input.h"
 #include "support/Harness.h"
 
 namespace keltun {

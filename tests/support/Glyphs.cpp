@@ -1,4 +1,4 @@
-#include "kit/Glyphs.h"
+#include "support/Glyphs.h"
 
 #include "host/FrameText.h"
 #include "host/cp437.h"
