@@ -12,7 +12,15 @@ const compiling = (() => {
   const packed = Uint8Array.fromBase64
     ? Uint8Array.fromBase64(text)
     : Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-  const unpacked = () => new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+  // A stream of its own, not a Blob's: a Blob's bytes go through the browser
+  // process and back.
+  const unpacked = () =>
+    new ReadableStream({
+      start(c) {
+        c.enqueue(packed);
+        c.close();
+      },
+    }).pipeThrough(new DecompressionStream('gzip'));
   if (WebAssembly.compileStreaming) {
     return WebAssembly.compileStreaming(new Response(unpacked(), { headers: { 'Content-Type': 'application/wasm' } }));
   }
