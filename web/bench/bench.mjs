@@ -20,6 +20,8 @@
 //                               same run, first frames interleaved
 //   KELTUN_BENCH_ROUNDS=N       page loads of each kind (10)
 //   KELTUN_BENCH_IDLE_S=S       seconds of each idle measure (10)
+//   KELTUN_BENCH_SPLIT=N        also N traced loads of each page: where the
+//                               main thread's time goes until the first frame
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { isAbsolute, join, resolve } from 'node:path';
@@ -92,6 +94,60 @@ for (const p of pages) {
     `max ${fmt(Math.max(...p.firsts))} ms (${(median(p.firsts) / median(bares)).toFixed(2)}x the bare page)`);
 }
 
+// Where the renderer's main thread spends the time from navigation to the
+// first frame, from a trace (which itself slows the page a little): each
+// event's own time, its children's taken out, in a few kinds.
+const SPLIT = Number(process.env.KELTUN_BENCH_SPLIT) || 0;
+const KINDS = [
+  ['loading and parsing the HTML', /^(ParseHTML|HTMLDocumentParser|TextResourceDecoder|DocumentLoader|NavigationBodyLoader|DecodedDataDocumentParser|HTMLPreloadScanner|HTMLParserScriptRunner|ClassicPendingScript)/],
+  ['compiling script', /^(v8\.compile|V8\.(Compile|Parse|PreParse|Lazy))/],
+  ['running script and WebAssembly', /^(v8\.run|v8\.callFunction|EvaluateScript|FunctionCall|RunMicrotasks|BlinkScheduler_PerformMicrotaskCheckpoint|TimerFire|EventDispatch|AsyncTask Run|V8\.|js-to-wasm|wasm)/],
+  ['unpacking the WebAssembly', /^DecompressionStream/],
+  ['style and layout', /(Layout|Style|RecalcStyle|UpdateLayoutTree|ShapeText)/],
+  ['painting', /(Paint|^Commit$|UpdateLifecycle|Canvas)/],
+  ['the blank page out, the new document in', /^(Frame::Detach|Document::|ContextCreated|LocalWindowProxy|InstallConditional|v8\.newInstance)/],
+];
+async function traceSplit(p) {
+  const totals = {};
+  let wall = 0;
+  for (let i = 0; i < SPLIT; i++) {
+    const ctx = await browser.newContext();
+    const page = await ctx.newPage();
+    await browser.startTracing(page, { categories: ['blink.user_timing', 'devtools.timeline', 'v8', 'blink', 'loading', 'toplevel'] });
+    await page.goto(p.url);
+    await page.waitForFunction(() => window.keltunTest.stats.firstFrameMs > 0);
+    const first = await page.evaluate(() => window.keltunTest.stats.firstFrameMs);
+    const events = JSON.parse((await browser.stopTracing()).toString()).traceEvents;
+    await ctx.close();
+    // From navigation start, the page's own clock's origin.
+    const nav = events.filter((e) => e.name === 'navigationStart' && e.args.data && e.args.data.documentLoaderURL === p.url).at(-1);
+    const main = events.find((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain' && e.pid === nav.pid);
+    const own = events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === 'X').sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+    const start = nav.ts;
+    const end = start + first * 1000;
+    wall += first;
+    const stack = [];
+    const self = new Map();
+    for (const e of own) {
+      if (e.ts + e.dur < start || e.ts > end) continue;
+      while (stack.length && stack.at(-1).ts + stack.at(-1).dur <= e.ts) stack.pop();
+      const clipped = Math.min(e.ts + e.dur, end) - Math.max(e.ts, start);
+      self.set(e, (self.get(e) || 0) + clipped);
+      if (stack.length) self.set(stack.at(-1), self.get(stack.at(-1)) - clipped);
+      stack.push(e);
+    }
+    for (const [e, t] of self) {
+      // Task and message plumbing is 'other work'.
+      const kind = (KINDS.find(([, re]) => re.test(e.name)) || ['other work'])[0];
+      totals[kind] = (totals[kind] || 0) + t;
+    }
+  }
+  const busy = Object.values(totals).reduce((a, b) => a + b, 0) / 1000 / SPLIT;
+  const parts = Object.entries(totals).sort((a, b) => b[1] - a[1]).map(([k, t]) => `${k} ${fmt(t / 1000 / SPLIT)}`);
+  console.log(`  traced, ${SPLIT} loads: first frame ${fmt(wall / SPLIT)} ms after navigation; main thread ` +
+    `${parts.join(', ')}; idle ${fmt(wall / SPLIT - busy)} (the navigation before the page arrives, waits on other threads)`);
+}
+
 // CPU seconds of every renderer process, and of every process of the browser.
 async function processCpu() {
   const { processInfo } = await system.send('SystemInfo.getProcessInfo');
@@ -106,6 +162,7 @@ async function processCpu() {
 
 for (const p of pages) {
   console.log(`${p.name}:`);
+  if (SPLIT) await traceSplit(p);
   const k = await Keltun.open(browser, { url: p.url });
   await k.toMainMenu();
 
