@@ -1,7 +1,7 @@
 // TESTBOX.BAS across reloads: the program writes it into the page's disk
-// (BrowserDisk.js); after each save the page keeps a copy in localStorage, under a key
-// that names the page's own path (pages opened from disk share one storage),
-// and offers it as a download and on the clipboard. A stored value is
+// (BrowserDisk.js); after each save the page keeps a copy in localStorage,
+// under a key that names the page's own path (pages opened from disk share
+// one storage), and offers it as a download and on the clipboard. A stored value is
 // checked before the program sees it.
 
 const FILE_NAME = 'TESTBOX.BAS';
