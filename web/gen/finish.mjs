@@ -1,4 +1,5 @@
-// Finishes the linked page: the WebAssembly moved out of the script, and a
+// Finishes the linked page: the WebAssembly moved out of the script and
+// gzipped (page/wasm.js unpacks it), and a
 // Content-Security-Policy that allows exactly the page's own inline script
 // and style (by hash) and the WebAssembly compile, and nothing from anywhere
 // else.
@@ -6,6 +7,7 @@
 //   node finish.mjs index.html
 import { createHash } from 'node:crypto';
 import { readFileSync, renameSync, writeFileSync } from 'node:fs';
+import { constants, gzipSync } from 'node:zlib';
 
 const path = process.argv[2];
 let html = readFileSync(path, 'utf8');
@@ -14,8 +16,10 @@ const wasm = /(wasmBinaryFile\s*=\s*"data:application\/octet-stream;base64,)([A-
 const found = html.match(wasm);
 if (!found) throw new Error(`${path}: no WebAssembly data URL`);
 html = html.replace(wasm, '$1"');
+// A third of the text for the browser to decode and parse before the script.
+const packed = gzipSync(Buffer.from(found[2], 'base64'), { level: constants.Z_BEST_COMPRESSION }).toString('base64');
 const script = html.indexOf('<script>');
-html = `${html.slice(0, script)}<script type="application/octet-stream" id="keltun-wasm">${found[2]}</script>\n${html.slice(script)}`;
+html = `${html.slice(0, script)}<script type="application/octet-stream" id="keltun-wasm">${packed}</script>\n${html.slice(script)}`;
 const hashes = (tag) =>
   [...html.matchAll(new RegExp(`<${tag}>([\\s\\S]*?)</${tag}>`, 'g'))].map(
     (m) => `'sha256-${createHash('sha256').update(m[1], 'utf8').digest('base64')}'`,

@@ -3,7 +3,7 @@
 //
 //   keys, touch, paste ──► bridge ──► BrowserHost (key decoder) ──► program
 //   screen, text copy, live region ◄── present(cells, cursor, border) ◄──┘
-//   storage ◄── the program's save (FS.rename)        sound ◄── bell
+//   storage ◄── the program's save (the disk's rename) sound ◄── bell
 
 const $ = (id) => document.getElementById(id);
 const ui = {

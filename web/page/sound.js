@@ -1,7 +1,9 @@
 // The bell: one tone at a time at a fixed level. A bell that comes while the
 // tone sounds makes it last longer, up to about a second in a row, so that a
 // screenful of code 7 is one long beep, not hundreds summed. The Sound
-// control in the bar turns it off, and the choice is remembered.
+// control in the bar turns it off, and the choice is remembered. Between
+// tones the audio is suspended: a running context renders silence on a
+// thread of its own, a steady cost at an idle menu.
 
 const BELL_HZ = 800;
 const BELL_LEVEL = 0.05;
@@ -15,6 +17,7 @@ function makeSound(button) {
   let on = true;
   let audio = null;
   let tone = null;  // { osc, gain, from, until }
+  let asleep = false;  // suspended, or about to be: the calls take effect in turn
   const stats = { tones: 0, bells: 0 };
 
   try {
@@ -39,11 +42,24 @@ function makeSound(button) {
     show();
   }
 
+  function sleep() {
+    if (!audio || asleep || tone) return;
+    asleep = true;
+    audio.suspend().catch(() => {});
+  }
+
+  function wake() {
+    if (!asleep) return;
+    asleep = false;
+    audio.resume().catch(() => {});
+  }
+
   function bell() {
     stats.bells++;
     if (!on) return;
     try {
       audio = audio || new AudioContext();
+      wake();
       const now = audio.currentTime;
       if (tone && now < tone.until) {
         const until = Math.min(Math.max(tone.until, now + BELL_S), tone.from + BELL_RUN_S);
@@ -68,7 +84,9 @@ function makeSound(button) {
       osc.connect(gain).connect(audio.destination);
       const t = { osc, gain, from: now, until: now + BELL_S };
       osc.onended = () => {
-        if (tone === t) tone = null;
+        if (tone !== t) return;
+        tone = null;
+        sleep();
       };
       osc.start(now);
       osc.stop(t.until);
@@ -86,7 +104,9 @@ function makeSound(button) {
     if (audio || !on) return;
     setTimeout(() => {
       try {
-        audio = audio || new AudioContext();
+        if (audio) return;
+        audio = new AudioContext();
+        sleep();
       } catch (err) {
         // No sound here.
       }

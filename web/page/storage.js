@@ -1,12 +1,10 @@
-// TESTBOX.BAS across reloads: the program writes it into emscripten's file
-// system; after each save the page keeps a copy in localStorage, under a key
-// that names the page's own path (pages opened from disk share one storage),
-// and offers it as a download and on the clipboard. A stored value is
+// TESTBOX.BAS across reloads: the program writes it into the page's disk
+// (BrowserDisk.js); after each save the page keeps a copy in localStorage,
+// under a key that names the page's own path (pages opened from disk share
+// one storage), and offers it as a download and on the clipboard. A stored value is
 // checked before the program sees it.
 
-const FILE_DIR = '/keltun';
 const FILE_NAME = 'TESTBOX.BAS';
-const FILE_PATH = FILE_DIR + '/' + FILE_NAME;
 // A save of the largest box is a few KB; anything far past that is not ours.
 const MAX_STORED = 1 << 20;
 const OLD_STORE_KEY = 'keltun/' + FILE_NAME;
@@ -55,8 +53,6 @@ function makeStorage(parts, note) {
 
   // Before the program starts: the stored file, if it is one.
   function restore() {
-    FS.mkdirTree(FILE_DIR);
-    FS.chdir(FILE_DIR);
     const store = storage();
     let kept = null;
     try {
@@ -89,7 +85,7 @@ function makeStorage(parts, note) {
       note(`The stored TESTBOX.BAS was set aside (${fault}); the program starts without it.`);
       return;
     }
-    FS.writeFile(FILE_PATH, Uint8Array.from(kept, (c) => c.charCodeAt(0)));
+    Module.keltunDisk.put(FILE_NAME, Uint8Array.from(kept, (c) => c.charCodeAt(0)));
     offer();
   }
 
@@ -117,16 +113,10 @@ function makeStorage(parts, note) {
   // The link and the copy control for the file as it stands; false when it
   // is not there or has not changed.
   function offer() {
-    let st;
-    try {
-      st = FS.stat(FILE_PATH);
-    } catch (err) {
-      return false;
-    }
-    const now = `${st.ino}:${st.mtime.getTime()}:${st.size}`;
-    if (now === stamp) return false;
+    const now = Module.keltunDisk.stamp(FILE_NAME);
+    if (now === null || now === stamp) return false;
     stamp = now;
-    bytes = FS.readFile(FILE_PATH);
+    bytes = Module.keltunDisk.get(FILE_NAME);
     if (url) URL.revokeObjectURL(url);
     url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     parts.download.href = url;
@@ -157,20 +147,11 @@ function makeStorage(parts, note) {
     note(`Copied TESTBOX.BAS to the clipboard (${bytes.length} bytes).`);
   }
 
-  // The program's writes reach the file system through FS.rename (a
-  // finished save) and FS.close (any other write); the check follows them.
+  // The disk tells of each rename onto a name (a finished save) and each
+  // close of a file written in place.
   function watch() {
-    const rename = FS.rename;
-    const close = FS.close;
-    FS.rename = function (from, to) {
-      const r = rename.apply(this, arguments);
-      if (String(to).endsWith('/' + FILE_NAME) || to === FILE_NAME) saved();
-      return r;
-    };
-    FS.close = function (stream) {
-      const r = close.apply(this, arguments);
-      if (stream && stream.path === FILE_PATH) saved();
-      return r;
+    Module.keltunDisk.changed = (name) => {
+      if (name === FILE_NAME) saved();
     };
   }
 
