@@ -21,6 +21,10 @@ const compiling = (() => {
         c.close();
       },
     }).pipeThrough(new DecompressionStream('gzip'));
+  // Browsers from before 2023 cannot unpack it: say so rather than stop silently.
+  if (typeof DecompressionStream !== 'function') {
+    return Promise.reject(new Error('this browser is too old to unpack the program (it has no DecompressionStream)'));
+  }
   if (WebAssembly.compileStreaming) {
     return WebAssembly.compileStreaming(new Response(unpacked(), { headers: { 'Content-Type': 'application/wasm' } }));
   }
