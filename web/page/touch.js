@@ -6,6 +6,9 @@
 // apps on phones do. While the device keyboard is open (visualViewport), the
 // page shrinks to the part above it.
 
+// Past this many characters the field starts afresh, between words.
+const FIELD_MAX = 64;
+
 const EXTRA_KEYS = [
   ['Esc', 'Escape'], ['Tab', 'Tab'], ['Ctrl', 'Control'], ['Alt', 'Alt'],
   ['\u2190', 'ArrowLeft'], ['\u2191', 'ArrowUp'], ['\u2193', 'ArrowDown'], ['\u2192', 'ArrowRight'],
@@ -44,23 +47,63 @@ function makeTouch(parts, hooks) {
     }
   }
 
+  // The field holds what the device keyboard typed since the last reset,
+  // all of it already sent, so that autocorrect and the input method see
+  // the word they work on. Nothing goes while a composition is open; once
+  // it is committed, or the field changes otherwise, the difference goes:
+  // Backspaces for what the field lost, then what it gained.
+  let sent = '';
+  let composing = false;
+
+  function sync() {
+    if (composing) return;
+    const now = field.value;
+    if (now === sent) return;
+    const was = [...sent];
+    const is = [...now];
+    let same = 0;
+    while (same < was.length && same < is.length && was[same] === is[same]) same++;
+    sent = now;
+    const modified = sticky.Control || sticky.Alt;
+    for (let i = same; i < was.length; i++) press('Backspace');
+    typed(is.slice(same).join(''));
+    // A key with Ctrl or Alt is no word's letter; a long field only slows
+    // the input method down.
+    if (modified || now.includes('\n') || (now.length > FIELD_MAX && /\s$/.test(now))) reset();
+  }
+
+  // Keys sent past the field (Enter, the extra keys) leave its text behind.
+  function reset() {
+    if (composing) return;
+    field.value = '';
+    sent = '';
+  }
+
   function onBeforeInput(e) {
-    if (!e.cancelable) return;  // a composition: its text comes with input
     const t = e.inputType;
-    if (t === 'insertText' || t === 'insertReplacementText') typed(e.data || '');
-    else if (t === 'insertLineBreak' || t === 'insertParagraph') press('Enter');
-    else if (t === 'deleteContentBackward') press('Backspace');
-    else if (t === 'deleteContentForward') press('Delete');
-    else if (t === 'insertFromPaste' || t === 'insertFromDrop') return;  // the paste handler has it
+    if (composing || e.isComposing || !e.cancelable) return;  // a composition: sent when committed
+    if (t === 'insertLineBreak' || t === 'insertParagraph') {
+      sync();
+      press('Enter');
+      reset();
+    } else if ((t === 'deleteContentBackward' || t === 'deleteWordBackward') && field.selectionEnd === 0) {
+      // Nothing of ours to delete in the field: the program's own text.
+      press('Backspace');
+    } else if (t === 'deleteContentForward' && field.selectionStart === field.value.length) {
+      press('Delete');
+    } else if (t === 'insertFromPaste' || t === 'insertFromDrop') {
+      return;  // the paste handler has it
+    } else return;  // the field changes, and input sends the difference
     e.preventDefault();
   }
 
-  // What beforeinput could not stop: take it from the field and empty it.
-  function onInput() {
-    if (field.value) {
-      typed(field.value);
-      field.value = '';
-    }
+  function onInput(e) {
+    if (!e.isComposing) sync();
+  }
+
+  // The page's own keydown handler sent it: the field's text is behind it.
+  function onKeyDown(e) {
+    if (e.defaultPrevented && !e.isComposing) reset();
   }
 
   function activate() {
@@ -90,6 +133,7 @@ function makeTouch(parts, hooks) {
         hooks.send(keyBytes({ key, code: key + 'Left', ctrlKey: key === 'Control', altKey: key === 'Alt' }));
         setSticky(key, !was);
       } else press(key);
+      reset();
       field.focus({ preventScroll: true });
     });
     buttons[pair[1]] = b;
@@ -98,6 +142,19 @@ function makeTouch(parts, hooks) {
 
   field.addEventListener('beforeinput', onBeforeInput);
   field.addEventListener('input', onInput);
+  field.addEventListener('keydown', onKeyDown);
+  field.addEventListener('compositionstart', () => {
+    composing = true;
+  });
+  field.addEventListener('compositionend', () => {
+    composing = false;
+    sync();
+  });
+  field.addEventListener('blur', () => {
+    composing = false;
+    sync();
+    reset();
+  });
 
   // The page above the device keyboard.
   function fitViewport() {

@@ -227,3 +227,51 @@ test('the live region says what changed once the screen is still: a wrong key, a
   assert.equal(await k.page.evaluate(() => window.said), 0);
   await k.context.close();
 });
+
+test('a click or tap on a control x desktop and phone: the very next key reaches the program', async () => {
+  for (const [place, options, use, type] of [
+    ['desktop', { viewport: { width: 800, height: 480 } }, 'click', (p) => p.keyboard.press('q')],
+    ['phone', { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true }, 'tap',
+      (p) => p.keyboard.insertText('q')],
+  ]) {
+    const context = await browser.newContext({ ...options, acceptDownloads: true });
+    await context.addInitScript(() => {
+      navigator.clipboard.writeText = async () => {};
+    });
+    const k = await Keltun.open(browser, { context });
+    if (place === 'phone') await k.page.tap('#display');
+    await save(k);
+    const focus = place === 'phone' ? 'type' : 'display';
+    for (const control of ['download', 'copy', 'sound', 'fullscreen']) {
+      await k.page.evaluate(() => window.keltunTest.capture());
+      await k.page[use](`#${control}`);
+      await type(k.page);
+      assert.deepEqual(await k.page.evaluate(() => window.keltunTest.release()), ['C113'], `${place}: ${control}`);
+      assert.equal(await k.page.evaluate(() => document.activeElement.id), focus, `${place}: ${control} keeps the focus off`);
+    }
+    await k.page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+    await k.page.evaluate(() => window.keltunTest.capture());
+    // Shift+Tab back from the first control of the bar: the screen, never the hidden field.
+    await k.page.keyboard.press('Escape');
+    await k.page.keyboard.press('Tab');
+    assert.equal(await k.page.evaluate(() => document.activeElement.id), 'download',
+      `${place}: the bar's first control ${await k.page.evaluate(() => window.keltunTest.release())}`);
+    await k.page.keyboard.press('Shift+Tab');
+    assert.equal(await k.page.evaluate(() => document.activeElement.id), focus, `${place}: Shift+Tab from the bar`);
+    await context.close();
+  }
+});
+
+test('the screen is named "KELTUN screen" for a screen reader; its text is in the copy over it', async () => {
+  const k = await Keltun.open(browser);
+  await k.toMainMenu();
+  const cdp = await k.context.newCDPSession(k.page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  const screen = nodes.find((n) => n.role && n.role.value === 'application');
+  assert.equal(screen.name.value, 'KELTUN screen');
+  assert.ok((screen.properties || []).some((p) => p.name === 'focusable' && p.value.value), 'the screen takes the focus');
+  assert.match(await k.text(), /SELECT AN OPTION BY PRESSING ITS LETTER/);
+  const named = nodes.filter((n) => n.name && !/^(StaticText|InlineTextBox)$/.test(n.role.value) && /SELECT AN/.test(n.name.value));
+  assert.deepEqual(named.map((n) => n.role.value), [], 'no control or region is named by the screen\'s text');
+  await k.context.close();
+});

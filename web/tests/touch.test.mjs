@@ -40,11 +40,16 @@ test('a phone in portrait: tap, then type through the device keyboard from the t
   await k.page.keyboard.insertText('b');
   await k.waitText('SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX');
   await k.page.keyboard.insertText('2198');
-  // The on-screen keyboard's Backspace and Enter, as input events.
+  // The on-screen keyboard's Backspace and Enter, as input events that
+  // change the field as the browser would.
   await k.page.evaluate(() => {
     const field = document.getElementById('type');
-    for (const inputType of ['deleteContentBackward', 'insertLineBreak'])
-      field.dispatchEvent(new InputEvent('beforeinput', { inputType, bubbles: true, cancelable: true }));
+    for (const inputType of ['deleteContentBackward', 'insertLineBreak']) {
+      const init = { inputType, bubbles: true, cancelable: true };
+      if (!field.dispatchEvent(new InputEvent('beforeinput', init))) continue;
+      field.value = field.value.slice(0, -1);
+      field.dispatchEvent(new InputEvent('input', init));
+    }
   });
   await k.waitText('PICK A NUMBER');
   assert.equal(await k.row(1), '█'.repeat(80), 'the box of 219');
