@@ -275,3 +275,68 @@ test('the screen is named "KELTUN screen" for a screen reader; its text is in th
   assert.deepEqual(named.map((n) => n.role.value), [], 'no control or region is named by the screen\'s text');
   await k.context.close();
 });
+
+// A screen as a terminal shows the last 25 of the lines printed.
+const screenOf = (lines) => {
+  const rows = lines.slice(-25);
+  while (rows.length < 25) rows.push('');
+  return rows.map((r) => r.padEnd(80)).join('\n');
+};
+
+test('the live region x scrolls and prompts: only what came in is read, the newest prompt always', async () => {
+  const k = await Keltun.open(browser);
+  await k.waitText('▌▌▌');
+  const PROMPTS = ['WIDTH  OF LOCATED BOX (10-70)     ? ', 'PICK A NUMBER? ', '? '];
+  // Lines printed before the wrong answer: room left below, one row left,
+  // a full screen, and a full screen of the same three rows over and over.
+  const HISTORIES = [
+    ['no scroll', (p) => ['', '    BORDER SELECTION SUGGESTIONS', '', 'NUMBER 35  =  #######', '', p]],
+    ['one row left', (p) => [...Array.from({ length: 22 }, (_, i) => `LINE ${i + 1}`), '', p]],
+    ['a full screen', (p) => [...Array.from({ length: 30 }, (_, i) => `LINE ${i + 1}`), p]],
+    ['the same rows over and over', (p) => [...Array.from({ length: 12 }, () => ['', 'Redo from start', p + 'abc']).flat(), '', 'Redo from start', p]],
+  ];
+  for (const prompt of PROMPTS) {
+    for (const [what, history] of HISTORIES) {
+      const before = history(prompt);
+      const typed = [...before.slice(0, -1), prompt + 'abc'];
+      const after = [...typed, '', 'Redo from start', prompt];
+      const said = await k.page.evaluate((g) => window.keltunTest.announcements(g),
+        [[screenOf(before)], [screenOf([...before.slice(0, -1), prompt + 'a']), screenOf(typed), screenOf(after)]]);
+      const p = prompt.replace(/\s+/g, ' ').trim();
+      assert.equal(said[1], `${p} abc\nRedo from start\n${p}`, `${what}, ${p}`);
+    }
+  }
+  // A new screen longer than an announcement keeps its newest rows, the
+  // prompt at the bottom included, and stays short.
+  const said = await k.page.evaluate((g) => window.keltunTest.announcements(g), [
+    [screenOf(['OLD SCREEN'])],
+    [screenOf(Array.from({ length: 24 }, (_, i) => `OPTION ${i + 1} OF A LONG MENU, WITH WORDS ENOUGH`).concat(['SELECT AN OPTION']))],
+  ]);
+  assert.ok(said[1].length <= 240, `${said[1].length} characters`);
+  assert.match(said[1], /OPTION 24 OF A LONG MENU, WITH WORDS ENOUGH\nSELECT AN OPTION$/);
+  assert.doesNotMatch(said[1], /OPTION 1 OF/);
+  await k.context.close();
+});
+
+test('the live region after three wrong widths: each time the new message and prompt, nothing old', async () => {
+  const k = await Keltun.open(browser);
+  await k.toMainMenu();
+  await k.keys('c');
+  await k.waitText('WIDTH  OF LOCATED BOX (10-70)');
+  for (let i = 0; i < 3; i++) {
+    // The screen before has been read.
+    await k.page.waitForTimeout(300);
+    await k.page.evaluate(() => {
+      window.said = [];
+      new MutationObserver(() => window.said.push(document.getElementById('live').textContent)).observe(
+        document.getElementById('live'), { childList: true, characterData: true, subtree: true });
+    });
+    await k.keys('abc', 'Enter');
+    await k.page.waitForFunction(() => window.said.some((t) => /Redo from start/.test(t)));
+    await k.page.waitForTimeout(300);
+    const said = await k.page.evaluate(() => window.said);
+    const last = said[said.length - 1].trim();
+    assert.equal(last, 'WIDTH OF LOCATED BOX (10-70) ? abc\nRedo from start\nWIDTH OF LOCATED BOX (10-70) ?', `try ${i + 1}`);
+  }
+  await k.context.close();
+});
