@@ -50,7 +50,7 @@ const keys = makeKeys({
   },
 });
 
-const touch = makeTouch({ field: ui.field, row: ui.extra }, {
+const touch = makeTouch({ field: ui.field, row: ui.extra, bar: ui.bar }, {
   send: (text) => bridge.send(text),
   activated: () => {
     ui.tapHint.hidden = true;

@@ -6,6 +6,15 @@
 // apps on phones do. While the device keyboard is open (visualViewport), the
 // page shrinks to the part above it.
 
+// The keyboard is up when the page has less than this share of the
+// height it had at this width.
+const KEYBOARD_LEFT = 0.8;
+// The screen's width for its height, and the sizes of the row's keys and
+// of the bar, in CSS pixels.
+const SCREEN_ASPECT = 720 / 400;
+const KEY_MIN = 40;
+const KEY_HEIGHT = 36;
+const BAR_HEIGHT = 40;
 // Past this many characters the field starts afresh, between words.
 const FIELD_MAX = 64;
 
@@ -110,6 +119,7 @@ function makeTouch(parts, hooks) {
     if (!active) {
       active = true;
       row.hidden = false;
+      arrange();
       hooks.activated();
     }
     field.focus({ preventScroll: true });
@@ -156,18 +166,50 @@ function makeTouch(parts, hooks) {
     reset();
   });
 
-  // The page above the device keyboard.
+  // The page above the device keyboard. With the keyboard up, the screen
+  // keeps the room: the bar goes while it would shrink the screen, and
+  // where the screen at the full height leaves room beside it (a phone on
+  // its side), the keys go there. The keys wrap into two rows of seven
+  // where one row of fourteen would not fit.
+  const tallest = {};
+  let barHeight = BAR_HEIGHT;
+  function arrange() {
+    const vv = window.visualViewport;
+    const w = vv ? vv.width : window.innerWidth;
+    const h = vv ? vv.height : window.innerHeight;
+    // The layout width stays while the keyboard is up, whatever it resizes.
+    const at = Math.round(window.innerWidth);
+    tallest[at] = Math.max(tallest[at] || 0, h);
+    const up = active && document.activeElement === field && h < KEYBOARD_LEFT * tallest[at];
+    const beside = w - h * SCREEN_ASPECT;
+    const side = up && beside >= 7 * KEY_MIN;
+    const width = side ? beside : w;
+    row.style.setProperty('--columns', width >= EXTRA_KEYS.length * KEY_MIN ? EXTRA_KEYS.length : 7);
+    row.style.width = side ? beside + 'px' : '';
+    document.body.classList.toggle('keyboard-up', up);
+    document.body.classList.toggle('keys-beside', side);
+    // The bar's height as last shown: it wraps on a narrow screen.
+    if (parts.bar.offsetHeight) barHeight = parts.bar.offsetHeight;
+    const rowHeight = row.offsetHeight || 2 * KEY_HEIGHT;
+    document.body.classList.toggle('no-bar', up && (side || h - rowHeight - barHeight < w / SCREEN_ASPECT));
+  }
+
   function fitViewport() {
     const vv = window.visualViewport;
-    if (!vv) return;
-    document.body.style.height = vv.height + 'px';
-    document.body.style.transform = vv.offsetTop ? `translateY(${vv.offsetTop}px)` : '';
+    if (vv) {
+      document.body.style.height = vv.height + 'px';
+      document.body.style.transform = vv.offsetTop ? `translateY(${vv.offsetTop}px)` : '';
+    }
+    arrange();
     hooks.resized();
   }
   if (window.visualViewport) {
     window.visualViewport.addEventListener('resize', fitViewport);
     window.visualViewport.addEventListener('scroll', fitViewport);
-  }
+  } else window.addEventListener('resize', fitViewport);
+  field.addEventListener('focus', fitViewport);
+  field.addEventListener('blur', fitViewport);
+  arrange();
 
   return { activate, isActive: () => active, focus: () => field.focus({ preventScroll: true }) };
 }
