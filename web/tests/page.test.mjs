@@ -2,10 +2,13 @@
 // says what it did, the copy control, the policy, the bar by keyboard, and
 // what a screen reader hears.
 import { strict as assert } from 'node:assert';
-import { readFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
-import { Keltun, PAGE_PATH, SHIPPED_URL, launch } from './lib.mjs';
+import { Keltun, PAGE_PATH, SHIPPED_URL, TEST_PAGE_PATH, launch } from './lib.mjs';
 
 let browser;
 before(async () => {
@@ -155,18 +158,112 @@ test('storage full or blocked: the bar says the file is kept for this tab only, 
   }
 });
 
-test('a stored value that is not a file of ours is set aside with a note, and the page starts', async () => {
-  for (const [what, value] of [['a character above U+00FF', 'CLS\r\n\u2550\r\n'], ['too long', 'x'.repeat((1 << 20) + 1)]]) {
-    const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
-    const k = await Keltun.open(browser, { context });
-    await k.page.evaluate((v) => {
-      localStorage.setItem(`keltun:${location.pathname}:TESTBOX.BAS`, v);
-    }, value);
+test('stored values x what the page does: a save is restored, anything else set aside, one bounded copy', async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
+  const k = await Keltun.open(browser, { context });
+  await k.waitText('▌▌▌');
+  const key = await k.page.evaluate(() => `keltun:${location.pathname.replace(/index\.html$/, '')}:TESTBOX.BAS`);
+  for (const [what, value, kept] of [
+    ['a save', 'CLS\r\nPRINT 1\r\n', null],
+    ['a character above U+00FF', 'CLS\r\n\u2550\r\n', 'CLS\r\n\u2550\r\n'],
+    ['too long', 'x'.repeat(2 << 20), 'x'.repeat(64 << 10)],
+    ['"hello world"', 'hello world', 'hello world'],
+    ['empty', '', ''],
+    ['no CR LF at the end', 'CLS\r\nPRINT 1', 'CLS\r\nPRINT 1'],
+  ]) {
+    await k.page.evaluate((kv) => localStorage.setItem(kv[0], kv[1]), [key, value]);
     await k.page.reload();
     await k.waitText('▌▌▌');
-    assert.match(await k.page.textContent('#note'), /set aside/, what);
-    assert.equal(await k.page.isHidden('#download'), true, `${what}: nothing offered`);
-    await context.close();
+    const state = await k.page.evaluate((kk) => ({
+      note: document.getElementById('note').textContent, offered: !document.getElementById('download').hidden,
+      stored: localStorage.getItem(kk), aside: localStorage.getItem(kk + ':set-aside'),
+      keys: Object.keys(localStorage).filter((x) => x.includes('TESTBOX')),
+    }), key);
+    if (kept === null) {
+      assert.equal(state.offered, true, what);
+      assert.equal(state.stored, value, what);
+      assert.equal(state.note, '', what);
+      continue;
+    }
+    assert.match(state.note, /set aside/, what);
+    assert.equal(state.offered, false, `${what}: nothing offered`);
+    assert.equal(state.stored, null, `${what}: no longer under the file's key`);
+    assert.equal(state.aside, kept, `${what}: the one copy set aside, the latest, bounded`);
+    assert.deepEqual(state.keys.sort(), [`${key}:set-aside`], what);
+  }
+  await context.close();
+});
+
+test('a save lost to a full storage: the next visit says so, once', async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
+  // Room for a few bytes, not for a file.
+  await context.addInitScript(() => {
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (k, v) {
+      if (String(v).length > 16) throw new DOMException('full', 'QuotaExceededError');
+      return setItem.call(this, k, v);
+    };
+  });
+  const k = await Keltun.open(browser, { context });
+  await save(k);
+  await k.page.waitForFunction(() => /kept for this tab only/.test(document.getElementById('note').textContent));
+  const size = (await k.page.textContent('#download')).match(/\((\d+) bytes\)/)[1];
+  await k.page.reload();
+  await k.waitText('▌▌▌');
+  assert.equal(await k.page.textContent('#note'), `The last save of TESTBOX.BAS (${size} bytes) was lost: the browser would not store it.`);
+  assert.equal(await k.page.isHidden('#download'), true);
+  await k.page.reload();
+  await k.waitText('▌▌▌');
+  assert.equal(await k.page.textContent('#note'), '', 'said once');
+  await context.close();
+});
+
+// A static server of the page at several addresses, as `make serve` gives it.
+async function serve(file) {
+  const http = await import('node:http');
+  const body = readFileSync(file);
+  const server = http.createServer((req, res) => {
+    const path = new URL(req.url, 'http://x').pathname;
+    if (['/', '/index.html', '/box/', '/box/index.html'].includes(path)) {
+      res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+      res.end(body);
+    } else {
+      res.writeHead(404);
+      res.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { server, base: `http://127.0.0.1:${server.address().port}` };
+}
+
+test('addresses of the page: one file whatever the address, a file of its own per page on disk', async () => {
+  const { server, base } = await serve(TEST_PAGE_PATH);
+  const dir = mkdtempSync(join(tmpdir(), 'keltun-page-'));
+  copyFileSync(TEST_PAGE_PATH, join(dir, 'a.html'));
+  copyFileSync(TEST_PAGE_PATH, join(dir, 'b.html'));
+  const file = (name) => pathToFileURL(join(dir, name)).href;
+  try {
+    // [where the save is made, [address, has the file]...]
+    for (const [savedAt, visits] of [
+      [`${base}/`, [[`${base}/index.html`, true], [`${base}/?x=1#top`, true], [`${base}/box/`, false]]],
+      [`${base}/box/index.html`, [[`${base}/box/`, true], [`${base}/index.html`, false]]],
+      [file('a.html'), [[`${file('a.html')}?again`, true], [file('b.html'), false]]],
+    ]) {
+      const context = await browser.newContext({ viewport: { width: 800, height: 480 }, acceptDownloads: true });
+      const k = await Keltun.open(browser, { context, url: savedAt });
+      await save(k);
+      const size = await k.page.textContent('#download');
+      for (const [url, has] of visits) {
+        await k.page.goto(url);
+        await k.waitText('▌▌▌');
+        assert.equal(await k.page.isVisible('#download'), has, `saved at ${savedAt}, opened at ${url}`);
+        if (has) assert.equal(await k.page.textContent('#download'), size, url);
+      }
+      await context.close();
+    }
+  } finally {
+    server.close();
+    rmSync(dir, { recursive: true, force: true });
   }
 });
 
