@@ -90,12 +90,17 @@ function makeTouch(parts, hooks) {
 
   function onBeforeInput(e) {
     const t = e.inputType;
-    if (composing || e.isComposing || !e.cancelable) return;  // a composition: sent when committed
     if (t === 'insertLineBreak' || t === 'insertParagraph') {
+      // Enter commits a word still being composed, before it goes.
+      composing = false;
       sync();
       press('Enter');
       reset();
-    } else if ((t === 'deleteContentBackward' || t === 'deleteWordBackward') && field.selectionEnd === 0) {
+      e.preventDefault();
+      return;
+    }
+    if (composing || e.isComposing || !e.cancelable) return;  // a composition: sent when committed
+    if ((t === 'deleteContentBackward' || t === 'deleteWordBackward') && field.selectionEnd === 0) {
       // Nothing of ours to delete in the field: the program's own text.
       press('Backspace');
     } else if (t === 'deleteContentForward' && field.selectionStart === field.value.length) {

@@ -46,7 +46,9 @@ const SEQUENCES = [
   ['Backspace on typed text', [commit('ab'), onField('deleteContentBackward', 1, 2, '')], `ab${BS}`, ['phone']],
   ['a word deleted', [commit('one two'), onField('deleteWordBackward', 4, 7, '')], `one two${BS}${BS}${BS}`, ['phone']],
   ['Backspace with nothing typed in the field', [onField('deleteContentBackward', 0, 0, '')], BS, ['phone']],
-  ['Enter ends a composition, then goes', [compose('ok'), commit('ok'), onField('insertLineBreak', 2, 2, '\n')], 'ok\x1b[13u', ['phone']],
+  ['Enter after a committed word', [compose('ok'), commit('ok'), onField('insertLineBreak', 2, 2, '\n')], 'ok\x1b[13u', ['phone']],
+  // Last: the input method's composition is left open.
+  ['Enter while a word is composed: the word, then Enter', [compose('go'), onField('insertLineBreak', 2, 2, '\n')], 'go\x1b[13u', ['phone']],
 ];
 
 async function run(k, cdp, steps) {
