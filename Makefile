@@ -93,7 +93,7 @@ serve: web
 	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_OUT)
 
 # Browser tests in Debian's Chromium, driven by playwright-core from npm.
-test-web: | deps-test
+test-web: | deps-test $(BUILD)/CMakeCache.txt
 	bash scripts/test_web.sh $(BUILD) $(WEB_BUILD) $(WEB_OUT) $(JOBS)
 
 install: $(BUILD)/CMakeCache.txt

@@ -75,7 +75,8 @@ function makeKeys(hooks) {
       }
       return;
     }
-    if (hooks.ended() || e.metaKey || e.isComposing) return;
+    // An input method's key (229): its text comes as input, or not at all.
+    if (hooks.ended() || e.metaKey || e.isComposing || e.keyCode === 229) return;
     const wasEscape = afterEscape;
     // Shift on its way to Shift+Tab keeps the pair.
     if (e.key !== 'Shift') afterEscape = e.key === 'Escape';

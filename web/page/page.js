@@ -50,7 +50,7 @@ const keys = makeKeys({
   },
 });
 
-const touch = makeTouch({ field: ui.field, row: ui.extra }, {
+const touch = makeTouch({ field: ui.field, row: ui.extra, bar: ui.bar }, {
   send: (text) => bridge.send(text),
   activated: () => {
     ui.tapHint.hidden = true;
@@ -99,26 +99,21 @@ function onEnded(code, how) {
 }
 
 // Full screen: the Keyboard Lock API takes the browser's own keys too.
-ui.fullscreen.addEventListener('click', async (e) => {
-  const byPointer = e.detail > 0;
+ui.fullscreen.addEventListener('click', async () => {
   try {
     if (!document.fullscreenElement) await document.documentElement.requestFullscreen();
     if (navigator.keyboard && navigator.keyboard.lock) await navigator.keyboard.lock();
   } catch (err) {
     // Fullscreen refused: the page stays as it is.
   }
-  if (byPointer) toScreen();
 });
 document.addEventListener('fullscreenchange', () => {
   if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
 });
-// A control clicked with the mouse hands the keyboard back to the program;
-// one reached by Esc, Tab keeps it in the bar.
-for (const el of [ui.sound, ui.copy, ui.download]) {
-  el.addEventListener('click', (e) => {
-    if (e.detail > 0) setTimeout(toScreen, 0);
-  });
-}
+// A control clicked or tapped never takes the focus, so the next key goes
+// to the program however soon it comes; one reached by Esc, Tab keeps it
+// in the bar.
+for (const el of [ui.sound, ui.copy, ui.download, ui.fullscreen]) el.addEventListener('mousedown', (e) => e.preventDefault());
 ui.restart.addEventListener('click', () => location.reload());
 ui.display.addEventListener('pointerdown', (e) => {
   keys.forgetEscape();
@@ -128,6 +123,15 @@ ui.display.addEventListener('pointerdown', (e) => {
 // The tap's own focus lands on the screen after the field took it.
 ui.display.addEventListener('focus', () => {
   if (touch.isActive()) touch.focus();
+});
+// Text that an input method or dictation commits straight to the screen
+// (its keys came as keydown 229, and are not sent).
+ui.display.addEventListener('beforeinput', (e) => {
+  if (e.target !== ui.display || !e.data) return;
+  if (e.inputType === 'insertText' || e.inputType === 'insertReplacementText') {
+    e.preventDefault();
+    bridge.send(e.data);
+  }
 });
 window.addEventListener('keydown', sound.warm, { capture: true, once: true });
 window.addEventListener('pointerdown', sound.warm, { capture: true, once: true });

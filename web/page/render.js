@@ -108,12 +108,15 @@ function makeScreen(canvas) {
     if (!stats.firstFrameMs) stats.firstFrameMs = stats.lastFrameMs;
   }
 
-  // Device pixels per VGA pixel: a whole number, or the size that fits.
+  // Device pixels per VGA pixel: a whole number, or the size that fits,
+// smoothed.
   function show(x, y, w, h) {
     const sx = canvas.width / WIDTH;
     const sy = canvas.height / HEIGHT;
-    view.imageSmoothingEnabled = sx < 1 || sy < 1;
-    if (Number.isInteger(sx) && sx === sy) view.drawImage(source, x, y, w, h, x * sx, y * sy, w * sx, h * sy);
+    const whole = Number.isInteger(sx) && sx === sy;
+    view.imageSmoothingEnabled = !whole;
+    view.imageSmoothingQuality = 'high';
+    if (whole) view.drawImage(source, x, y, w, h, x * sx, y * sy, w * sx, h * sy);
     else view.drawImage(source, 0, 0, WIDTH, HEIGHT, 0, 0, canvas.width, canvas.height);
   }
 
@@ -218,24 +221,28 @@ function exactPlace(device, ratio) {
 
 // Where the screen goes in a box of w x h CSS pixels at `ratio` device
 // pixels each: the largest whole number of device pixels per VGA pixel that
-// fits, on whole device pixels; smaller than one, or when `fill` asks for
-// all the room (a phone), the size that fits, smoothed only below one.
+// fits, on whole device pixels. A phone (`fill`) takes whole pixels only
+// while they keep WHOLE_KEEPS of the size that fits; past that, and below
+// one device pixel per VGA pixel anywhere, the size that fits, smoothed,
+// so that a one-pixel stroke is the same width all over the screen.
+const WHOLE_KEEPS = 0.8;
+
 function fitScreen(w, h, ratio, fill) {
-  const whole = Math.floor(Math.min((w * ratio) / WIDTH, (h * ratio) / HEIGHT));
-  if (whole >= 1 && !fill) {
+  const fits = Math.min((w * ratio) / WIDTH, (h * ratio) / HEIGHT);
+  const whole = Math.floor(fits);
+  if (whole >= 1 && (!fill || whole >= WHOLE_KEEPS * fits)) {
     return {
       width: (WIDTH * whole) / ratio, height: (HEIGHT * whole) / ratio,
       left: exactPlace((w * ratio - WIDTH * whole) / 2, ratio), top: exactPlace((h * ratio - HEIGHT * whole) / 2, ratio),
       scale: whole, smooth: false,
     };
   }
-  const s = Math.min(w / WIDTH, h / HEIGHT);
   // Whole device pixels still, for the size and the place.
-  const width = Math.floor(WIDTH * s * ratio) / ratio;
-  const height = Math.floor(HEIGHT * s * ratio) / ratio;
+  const width = Math.floor(WIDTH * fits) / ratio;
+  const height = Math.floor(HEIGHT * fits) / ratio;
   return {
     width, height, left: exactPlace(((w - width) / 2) * ratio, ratio), top: exactPlace(((h - height) / 2) * ratio, ratio),
-    scale: s * ratio, smooth: s * ratio < 1,
+    scale: fits, smooth: true,
   };
 }
 

@@ -1,16 +1,27 @@
 // TESTBOX.BAS across reloads: the program writes it into the page's disk
 // (BrowserDisk.js); after each save the page keeps a copy in localStorage,
-// under a key that names the page's own path (pages opened from disk share
-// one storage), and offers it as a download and on the clipboard. A stored value is
-// checked before the program sees it.
+// under a key that names the page (pages opened from disk share one
+// storage), and offers it as a download and on the clipboard. A stored value
+// is checked before the program sees it; one that is not a save is set
+// aside, once, and bounded.
 
 const FILE_NAME = 'TESTBOX.BAS';
 // A save of the largest box is a few KB; anything far past that is not ours.
 const MAX_STORED = 1 << 20;
+// What is kept of a value set aside.
+const MAX_SET_ASIDE = 64 << 10;
 const OLD_STORE_KEY = 'keltun/' + FILE_NAME;
+// Every save starts so, and ends its lines with CR LF.
+const SAVE_START = 'CLS\r\n';
+
+// The page, whatever its address: a directory's index page is the
+// directory, as servers give it.
+function pagePath(path) {
+  return path.replace(/\/index\.html?$/i, '/');
+}
 
 function storeKey(name) {
-  return 'keltun:' + location.pathname + ':' + name;
+  return 'keltun:' + pagePath(location.pathname) + ':' + name;
 }
 
 function latin1(bytes) {
@@ -26,6 +37,9 @@ function storedFault(value) {
     const c = value.charCodeAt(i);
     if (c > 255) return `a character U+${c.toString(16).toUpperCase().padStart(4, '0')} at ${i}, not a byte`;
   }
+  if (!value.startsWith(SAVE_START) || !value.endsWith('\r\n')) {
+    return value === '' ? 'empty' : 'not a saved box: it does not start with CLS and end its lines with CR LF';
+  }
   return null;
 }
 
@@ -39,6 +53,10 @@ function fileText(bytes) {
 
 function makeStorage(parts, note) {
   const key = storeKey(FILE_NAME);
+  // The keys that earlier pages used: the address's own path, and one for
+  // every page.
+  const oldKeys = ['keltun:' + location.pathname + ':' + FILE_NAME, OLD_STORE_KEY].filter((k) => k !== key);
+  const lostKey = key + ':lost';
   let stamp = '';
   let url = '';
   let bytes = null;
@@ -54,37 +72,47 @@ function makeStorage(parts, note) {
   // Before the program starts: the stored file, if it is one.
   function restore() {
     const store = storage();
+    const notes = [];
     let kept = null;
     try {
       if (store) {
         kept = store.getItem(key);
-        // The one key that every copy of the page used to share.
-        if (kept === null && store.getItem(OLD_STORE_KEY) !== null) {
-          kept = store.getItem(OLD_STORE_KEY);
-          store.setItem(key, kept);
-          store.removeItem(OLD_STORE_KEY);
+        for (const old of oldKeys) {
+          if (kept === null && store.getItem(old) !== null) {
+            kept = store.getItem(old);
+            store.setItem(key, kept);
+            store.removeItem(old);
+          }
+        }
+        const lost = store.getItem(lostKey);
+        if (lost !== null) {
+          notes.push(`The last save of TESTBOX.BAS (${lost} bytes) was lost: the browser would not store it.`);
+          store.removeItem(lostKey);
         }
       }
     } catch (err) {
       kept = null;
     }
-    if (!store) note('Storage is blocked here: TESTBOX.BAS will be kept for this tab only.');
-    if (kept === null) return;
-    const fault = storedFault(kept);
+    if (!store) notes.push('Storage is blocked here: TESTBOX.BAS will be kept for this tab only.');
+    const fault = kept === null ? null : storedFault(kept);
     if (fault) {
+      // One copy, the latest, and no larger than a save could be.
+      let aside = 'set aside';
       try {
-        store.setItem(key + ':set-aside', kept);
+        store.setItem(key + ':set-aside', kept.slice(0, MAX_SET_ASIDE));
+        if (kept.length > MAX_SET_ASIDE) aside = `set aside (its first ${MAX_SET_ASIDE} characters)`;
       } catch (err) {
-        // No room for both: the bad value goes.
+        aside = 'removed (no room to set it aside)';
       }
       try {
         store.removeItem(key);
       } catch (err) {
         // Still there: set aside again on the next load.
       }
-      note(`The stored TESTBOX.BAS was set aside (${fault}); the program starts without it.`);
-      return;
+      notes.push(`The stored TESTBOX.BAS was ${aside} (${fault}); the program starts without it.`);
     }
+    if (notes.length > 0) note(notes.join(' '));
+    if (kept === null || fault) return;
     Module.keltunDisk.put(FILE_NAME, Uint8Array.from(kept, (c) => c.charCodeAt(0)));
     offer();
   }
@@ -98,11 +126,16 @@ function makeStorage(parts, note) {
     try {
       if (!store) throw new Error('blocked');
       store.setItem(key, latin1(bytes));
+      store.removeItem(lostKey);
       note('');
     } catch (err) {
-      // Full or blocked: a reload must not bring back an older file.
+      // Full or blocked: a reload must not bring back an older file, and
+      // the next visit says why there is none.
       try {
-        if (store) store.removeItem(key);
+        if (store) {
+          store.removeItem(key);
+          store.setItem(lostKey, String(bytes.length));
+        }
       } catch (e) {
         // Blocked for removing too: nothing stored to bring back.
       }

@@ -53,6 +53,18 @@
       Module._free(at);
       return keys;
     },
+    // What a fresh live region says for each group of screens (texts) in
+    // turn, each group as frames with no pause between them.
+    announcements: (groups) => {
+      const region = document.createElement('div');
+      const a = makeAnnouncer(region);
+      return groups.map((frames) => {
+        region.textContent = '';
+        for (const text of frames) a.changed(text);
+        a.flush();
+        return region.textContent;
+      });
+    },
     blinkPhaseMs: BLINK_PHASE_MS,
     cursorPhaseMs: CURSOR_PHASE_MS,
   };

@@ -2,10 +2,13 @@
 // says what it did, the copy control, the policy, the bar by keyboard, and
 // what a screen reader hears.
 import { strict as assert } from 'node:assert';
-import { readFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
-import { Keltun, PAGE_PATH, SHIPPED_URL, launch } from './lib.mjs';
+import { Keltun, PAGE_PATH, SHIPPED_URL, TEST_PAGE_PATH, launch } from './lib.mjs';
 
 let browser;
 before(async () => {
@@ -155,18 +158,112 @@ test('storage full or blocked: the bar says the file is kept for this tab only, 
   }
 });
 
-test('a stored value that is not a file of ours is set aside with a note, and the page starts', async () => {
-  for (const [what, value] of [['a character above U+00FF', 'CLS\r\n\u2550\r\n'], ['too long', 'x'.repeat((1 << 20) + 1)]]) {
-    const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
-    const k = await Keltun.open(browser, { context });
-    await k.page.evaluate((v) => {
-      localStorage.setItem(`keltun:${location.pathname}:TESTBOX.BAS`, v);
-    }, value);
+test('stored values x what the page does: a save is restored, anything else set aside, one bounded copy', async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
+  const k = await Keltun.open(browser, { context });
+  await k.waitText('▌▌▌');
+  const key = await k.page.evaluate(() => `keltun:${location.pathname.replace(/index\.html$/, '')}:TESTBOX.BAS`);
+  for (const [what, value, kept] of [
+    ['a save', 'CLS\r\nPRINT 1\r\n', null],
+    ['a character above U+00FF', 'CLS\r\n\u2550\r\n', 'CLS\r\n\u2550\r\n'],
+    ['too long', 'x'.repeat(2 << 20), 'x'.repeat(64 << 10)],
+    ['"hello world"', 'hello world', 'hello world'],
+    ['empty', '', ''],
+    ['no CR LF at the end', 'CLS\r\nPRINT 1', 'CLS\r\nPRINT 1'],
+  ]) {
+    await k.page.evaluate((kv) => localStorage.setItem(kv[0], kv[1]), [key, value]);
     await k.page.reload();
     await k.waitText('▌▌▌');
-    assert.match(await k.page.textContent('#note'), /set aside/, what);
-    assert.equal(await k.page.isHidden('#download'), true, `${what}: nothing offered`);
-    await context.close();
+    const state = await k.page.evaluate((kk) => ({
+      note: document.getElementById('note').textContent, offered: !document.getElementById('download').hidden,
+      stored: localStorage.getItem(kk), aside: localStorage.getItem(kk + ':set-aside'),
+      keys: Object.keys(localStorage).filter((x) => x.includes('TESTBOX')),
+    }), key);
+    if (kept === null) {
+      assert.equal(state.offered, true, what);
+      assert.equal(state.stored, value, what);
+      assert.equal(state.note, '', what);
+      continue;
+    }
+    assert.match(state.note, /set aside/, what);
+    assert.equal(state.offered, false, `${what}: nothing offered`);
+    assert.equal(state.stored, null, `${what}: no longer under the file's key`);
+    assert.equal(state.aside, kept, `${what}: the one copy set aside, the latest, bounded`);
+    assert.deepEqual(state.keys.sort(), [`${key}:set-aside`], what);
+  }
+  await context.close();
+});
+
+test('a save lost to a full storage: the next visit says so, once', async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
+  // Room for a few bytes, not for a file.
+  await context.addInitScript(() => {
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (k, v) {
+      if (String(v).length > 16) throw new DOMException('full', 'QuotaExceededError');
+      return setItem.call(this, k, v);
+    };
+  });
+  const k = await Keltun.open(browser, { context });
+  await save(k);
+  await k.page.waitForFunction(() => /kept for this tab only/.test(document.getElementById('note').textContent));
+  const size = (await k.page.textContent('#download')).match(/\((\d+) bytes\)/)[1];
+  await k.page.reload();
+  await k.waitText('▌▌▌');
+  assert.equal(await k.page.textContent('#note'), `The last save of TESTBOX.BAS (${size} bytes) was lost: the browser would not store it.`);
+  assert.equal(await k.page.isHidden('#download'), true);
+  await k.page.reload();
+  await k.waitText('▌▌▌');
+  assert.equal(await k.page.textContent('#note'), '', 'said once');
+  await context.close();
+});
+
+// A static server of the page at several addresses, as `make serve` gives it.
+async function serve(file) {
+  const http = await import('node:http');
+  const body = readFileSync(file);
+  const server = http.createServer((req, res) => {
+    const path = new URL(req.url, 'http://x').pathname;
+    if (['/', '/index.html', '/box/', '/box/index.html'].includes(path)) {
+      res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+      res.end(body);
+    } else {
+      res.writeHead(404);
+      res.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { server, base: `http://127.0.0.1:${server.address().port}` };
+}
+
+test('addresses of the page: one file whatever the address, a file of its own per page on disk', async () => {
+  const { server, base } = await serve(TEST_PAGE_PATH);
+  const dir = mkdtempSync(join(tmpdir(), 'keltun-page-'));
+  copyFileSync(TEST_PAGE_PATH, join(dir, 'a.html'));
+  copyFileSync(TEST_PAGE_PATH, join(dir, 'b.html'));
+  const file = (name) => pathToFileURL(join(dir, name)).href;
+  try {
+    // [where the save is made, [address, has the file]...]
+    for (const [savedAt, visits] of [
+      [`${base}/`, [[`${base}/index.html`, true], [`${base}/?x=1#top`, true], [`${base}/box/`, false]]],
+      [`${base}/box/index.html`, [[`${base}/box/`, true], [`${base}/index.html`, false]]],
+      [file('a.html'), [[`${file('a.html')}?again`, true], [file('b.html'), false]]],
+    ]) {
+      const context = await browser.newContext({ viewport: { width: 800, height: 480 }, acceptDownloads: true });
+      const k = await Keltun.open(browser, { context, url: savedAt });
+      await save(k);
+      const size = await k.page.textContent('#download');
+      for (const [url, has] of visits) {
+        await k.page.goto(url);
+        await k.waitText('▌▌▌');
+        assert.equal(await k.page.isVisible('#download'), has, `saved at ${savedAt}, opened at ${url}`);
+        if (has) assert.equal(await k.page.textContent('#download'), size, url);
+      }
+      await context.close();
+    }
+  } finally {
+    server.close();
+    rmSync(dir, { recursive: true, force: true });
   }
 });
 
@@ -225,5 +322,118 @@ test('the live region says what changed once the screen is still: a wrong key, a
   });
   await k.page.waitForTimeout(1200);
   assert.equal(await k.page.evaluate(() => window.said), 0);
+  await k.context.close();
+});
+
+test('a click or tap on a control x desktop and phone: the very next key reaches the program', async () => {
+  for (const [place, options, use, type] of [
+    ['desktop', { viewport: { width: 800, height: 480 } }, 'click', (p) => p.keyboard.press('q')],
+    ['phone', { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true }, 'tap',
+      (p) => p.keyboard.insertText('q')],
+  ]) {
+    const context = await browser.newContext({ ...options, acceptDownloads: true });
+    await context.addInitScript(() => {
+      navigator.clipboard.writeText = async () => {};
+    });
+    const k = await Keltun.open(browser, { context });
+    if (place === 'phone') await k.page.tap('#display');
+    await save(k);
+    const focus = place === 'phone' ? 'type' : 'display';
+    for (const control of ['download', 'copy', 'sound', 'fullscreen']) {
+      await k.page.evaluate(() => window.keltunTest.capture());
+      await k.page[use](`#${control}`);
+      await type(k.page);
+      assert.deepEqual(await k.page.evaluate(() => window.keltunTest.release()), ['C113'], `${place}: ${control}`);
+      assert.equal(await k.page.evaluate(() => document.activeElement.id), focus, `${place}: ${control} keeps the focus off`);
+    }
+    await k.page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+    await k.page.evaluate(() => window.keltunTest.capture());
+    // Shift+Tab back from the first control of the bar: the screen, never the hidden field.
+    await k.page.keyboard.press('Escape');
+    await k.page.keyboard.press('Tab');
+    assert.equal(await k.page.evaluate(() => document.activeElement.id), 'download',
+      `${place}: the bar's first control ${await k.page.evaluate(() => window.keltunTest.release())}`);
+    await k.page.keyboard.press('Shift+Tab');
+    assert.equal(await k.page.evaluate(() => document.activeElement.id), focus, `${place}: Shift+Tab from the bar`);
+    await context.close();
+  }
+});
+
+test('the screen is named "KELTUN screen" for a screen reader; its text is in the copy over it', async () => {
+  const k = await Keltun.open(browser);
+  await k.toMainMenu();
+  const cdp = await k.context.newCDPSession(k.page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  const screen = nodes.find((n) => n.role && n.role.value === 'application');
+  assert.equal(screen.name.value, 'KELTUN screen');
+  assert.ok((screen.properties || []).some((p) => p.name === 'focusable' && p.value.value), 'the screen takes the focus');
+  assert.match(await k.text(), /SELECT AN OPTION BY PRESSING ITS LETTER/);
+  const named = nodes.filter((n) => n.name && !/^(StaticText|InlineTextBox)$/.test(n.role.value) && /SELECT AN/.test(n.name.value));
+  assert.deepEqual(named.map((n) => n.role.value), [], 'no control or region is named by the screen\'s text');
+  await k.context.close();
+});
+
+// A screen as a terminal shows the last 25 of the lines printed.
+const screenOf = (lines) => {
+  const rows = lines.slice(-25);
+  while (rows.length < 25) rows.push('');
+  return rows.map((r) => r.padEnd(80)).join('\n');
+};
+
+test('the live region x scrolls and prompts: only what came in is read, the newest prompt always', async () => {
+  const k = await Keltun.open(browser);
+  await k.waitText('▌▌▌');
+  const PROMPTS = ['WIDTH  OF LOCATED BOX (10-70)     ? ', 'PICK A NUMBER? ', '? '];
+  // Lines printed before the wrong answer: room left below, one row left,
+  // a full screen, and a full screen of the same three rows over and over.
+  const HISTORIES = [
+    ['no scroll', (p) => ['', '    BORDER SELECTION SUGGESTIONS', '', 'NUMBER 35  =  #######', '', p]],
+    ['one row left', (p) => [...Array.from({ length: 22 }, (_, i) => `LINE ${i + 1}`), '', p]],
+    ['a full screen', (p) => [...Array.from({ length: 30 }, (_, i) => `LINE ${i + 1}`), p]],
+    ['the same rows over and over', (p) => [...Array.from({ length: 12 }, () => ['', 'Redo from start', p + 'abc']).flat(), '', 'Redo from start', p]],
+  ];
+  for (const prompt of PROMPTS) {
+    for (const [what, history] of HISTORIES) {
+      const before = history(prompt);
+      const typed = [...before.slice(0, -1), prompt + 'abc'];
+      const after = [...typed, '', 'Redo from start', prompt];
+      const said = await k.page.evaluate((g) => window.keltunTest.announcements(g),
+        [[screenOf(before)], [screenOf([...before.slice(0, -1), prompt + 'a']), screenOf(typed), screenOf(after)]]);
+      const p = prompt.replace(/\s+/g, ' ').trim();
+      assert.equal(said[1], `${p} abc\nRedo from start\n${p}`, `${what}, ${p}`);
+    }
+  }
+  // A new screen longer than an announcement keeps its newest rows, the
+  // prompt at the bottom included, and stays short.
+  const said = await k.page.evaluate((g) => window.keltunTest.announcements(g), [
+    [screenOf(['OLD SCREEN'])],
+    [screenOf(Array.from({ length: 24 }, (_, i) => `OPTION ${i + 1} OF A LONG MENU, WITH WORDS ENOUGH`).concat(['SELECT AN OPTION']))],
+  ]);
+  assert.ok(said[1].length <= 240, `${said[1].length} characters`);
+  assert.match(said[1], /OPTION 24 OF A LONG MENU, WITH WORDS ENOUGH\nSELECT AN OPTION$/);
+  assert.doesNotMatch(said[1], /OPTION 1 OF/);
+  await k.context.close();
+});
+
+test('the live region after three wrong widths: each time the new message and prompt, nothing old', async () => {
+  const k = await Keltun.open(browser);
+  await k.toMainMenu();
+  await k.keys('c');
+  await k.waitText('WIDTH  OF LOCATED BOX (10-70)');
+  for (let i = 0; i < 3; i++) {
+    // The screen before has been read.
+    await k.page.waitForTimeout(300);
+    await k.page.evaluate(() => {
+      window.said = [];
+      new MutationObserver(() => window.said.push(document.getElementById('live').textContent)).observe(
+        document.getElementById('live'), { childList: true, characterData: true, subtree: true });
+    });
+    await k.keys('abc', 'Enter');
+    await k.page.waitForFunction(() => window.said.some((t) => /Redo from start/.test(t)));
+    await k.page.waitForTimeout(300);
+    const said = await k.page.evaluate(() => window.said);
+    const last = said[said.length - 1].trim();
+    assert.equal(last, 'WIDTH OF LOCATED BOX (10-70) ? abc\nRedo from start\nWIDTH OF LOCATED BOX (10-70) ?', `try ${i + 1}`);
+  }
   await k.context.close();
 });

@@ -40,11 +40,16 @@ test('a phone in portrait: tap, then type through the device keyboard from the t
   await k.page.keyboard.insertText('b');
   await k.waitText('SELECT ANY ASCII CHARACTER TO PRODUCE A FULL SCREEN BOX');
   await k.page.keyboard.insertText('2198');
-  // The on-screen keyboard's Backspace and Enter, as input events.
+  // The on-screen keyboard's Backspace and Enter, as input events that
+  // change the field as the browser would.
   await k.page.evaluate(() => {
     const field = document.getElementById('type');
-    for (const inputType of ['deleteContentBackward', 'insertLineBreak'])
-      field.dispatchEvent(new InputEvent('beforeinput', { inputType, bubbles: true, cancelable: true }));
+    for (const inputType of ['deleteContentBackward', 'insertLineBreak']) {
+      const init = { inputType, bubbles: true, cancelable: true };
+      if (!field.dispatchEvent(new InputEvent('beforeinput', init))) continue;
+      field.value = field.value.slice(0, -1);
+      field.dispatchEvent(new InputEvent('input', init));
+    }
   });
   await k.waitText('PICK A NUMBER');
   assert.equal(await k.row(1), '█'.repeat(80), 'the box of 219');
@@ -74,15 +79,54 @@ test('the extra keys: Esc, arrows and a sticky Ctrl, a lone tap on Ctrl a lone p
   await k.context.close();
 });
 
-test('a phone in landscape: the screen fills the height left by the bar and the extra keys', async () => {
-  const k = await Keltun.open(browser, { ...PHONE, viewport: { width: 844, height: 390 } });
-  await k.waitText('▌▌▌');
-  await k.page.tap('#display');
-  const g = await k.page.evaluate(() => ({
-    screen: document.getElementById('screen').getBoundingClientRect().toJSON(),
-    display: document.getElementById('display').getBoundingClientRect().toJSON(),
-  }));
-  assert.ok(g.screen.height > g.display.height - 1 && g.screen.height <= g.display.height, JSON.stringify(g));
-  assert.ok(g.screen.width <= g.display.width);
-  await k.context.close();
+// [width, height, pixel ratio, device keyboard height]: the keyboard as
+// Android's Chromium shows it, shrinking the page from below.
+const PHONES = [
+  [390, 844, 3, 0], [390, 844, 3, 300], [844, 390, 3, 0], [844, 390, 3, 200],
+  [320, 568, 2, 0], [320, 568, 2, 250], [568, 320, 2, 0], [568, 320, 2, 200],
+  [360, 740, 3, 0], [430, 932, 3, 0], [412, 915, 2.625, 0], [915, 412, 2.625, 200],
+];
+
+test('phone sizes x device keyboard: every extra key in view, the screen keeps the room, strokes even', async (t) => {
+  for (const [width, height, ratio, keyboard] of PHONES) {
+    const at = `${width}x${height} at ${ratio}, keyboard ${keyboard}`;
+    const k = await Keltun.open(browser, { ...PHONE, viewport: { width, height }, deviceScaleFactor: ratio });
+    await k.waitText('▌▌▌');
+    await k.page.tap('#display');
+    if (keyboard) await k.page.setViewportSize({ width, height: height - keyboard });
+    const visible = height - keyboard;
+    await k.page.waitForFunction((h) => Math.abs(document.getElementById('display').getBoundingClientRect().bottom) <= h, visible);
+    await k.page.waitForTimeout(50);
+    const g = await k.page.evaluate(() => {
+      const rect = (el) => el.getBoundingClientRect().toJSON();
+      const row = document.getElementById('extra');
+      return {
+        screen: rect(document.getElementById('screen')), keys: Array.from(row.querySelectorAll('button'), rect),
+        scrolls: row.scrollWidth > row.clientWidth, bar: document.getElementById('bar').offsetHeight > 0,
+        smooth: document.getElementById('screen').classList.contains('smooth'),
+      };
+    });
+    for (const b of g.keys) {
+      assert.ok(b.left >= 0 && b.right <= width + 0.01 && b.top >= 0 && b.bottom <= visible + 0.01, `${at}: a key out of view ${JSON.stringify(b)}`);
+      assert.ok(b.width >= 36, `${at}: a key ${b.width} px wide`);
+    }
+    assert.equal(g.scrolls, false, `${at}: the row scrolls`);
+    const s = g.screen;
+    assert.ok(s.left >= -0.01 && s.top >= -0.01 && s.right <= width + 0.01 && s.bottom <= visible + 0.01, `${at}: the screen in view`);
+    // The screen's share of the most a 720x400 screen could have here.
+    const most = Math.min(width / 720, visible / 400);
+    const share = s.width / 720 / most;
+    assert.ok(share >= (keyboard ? 0.95 : 0.6), `${at}: the screen has ${(share * 100).toFixed(0)}% of its room`);
+    t.diagnostic(`${at}: screen ${s.width.toFixed(0)}x${s.height.toFixed(0)}, ${((s.height / visible) * 100).toFixed(0)}% of the visible height, ` +
+      `${((s.width * s.height * 100) / (width * visible)).toFixed(0)}% of its area, ${g.smooth ? 'smoothed' : 'whole pixels'}, bar ${g.bar ? 'shown' : 'hidden'}`);
+    // Whole device pixels per VGA pixel, or smoothed: never nearest-neighbour at a fraction.
+    const perPixel = (s.width * ratio) / 720;
+    assert.ok(g.smooth !== (Math.abs(perPixel - Math.round(perPixel)) < 1e-3), `${at}: ${perPixel} device pixels per VGA pixel, smooth ${g.smooth}`);
+    if (keyboard) {
+      // The keyboard goes down: the bar comes back.
+      await k.page.setViewportSize({ width, height });
+      await k.page.waitForFunction(() => document.getElementById('bar').offsetHeight > 0);
+    }
+    await k.context.close();
+  }
 });
