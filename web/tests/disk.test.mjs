@@ -31,7 +31,8 @@ const onDisk = (k) =>
       names: Object.keys(disk.files),
       open: Object.keys(disk.fds).length,
       text: bytes && String.fromCharCode(...bytes),
-      stored: localStorage.getItem(`keltun:${location.pathname}:TESTBOX.BAS`),
+      // The page's key: a directory's index page is the directory.
+      stored: localStorage.getItem(`keltun:${location.pathname.replace(/\/index\.html?$/i, '/')}:TESTBOX.BAS`),
     };
   });
 
