@@ -6,7 +6,8 @@
 // Checks: every key is one the PC keyboard could report, and a paste no
 // longer than what is kept; bytes split into chunks that arrive together
 // decode exactly as when they come in one piece, pastes included; once its
-// deadline has passed nothing stays held back.
+// deadline has passed nothing stays held back, a paste without its end
+// included.
 
 #include <algorithm>
 #include <string>
@@ -52,7 +53,7 @@ void settle(KeyDecoder& d, Millis& now, Decoded& out) {
   if (auto dl = d.deadline()) now = std::max(now, *dl);
   d.expire(now);
   drain(d, out);
-  KELTUN_FUZZ_CHECK(!d.deadline().has_value() || d.pasting(), "nothing held back after its deadline");
+  KELTUN_FUZZ_CHECK(!d.deadline().has_value(), "nothing held back after its deadline");
 }
 
 }  // namespace

@@ -412,10 +412,8 @@ TEST(KeyDecoder, UnfinishedSequenceTimesOutAsTyped) {
   EXPECT_EQ(got, (std::vector<KeyEvent>{ch(27), ch('['), ch('1'), ch(';')}));
 }
 
-// What the bytes decode to, a paste shown as its text in braces.
-std::string pastes(std::string_view bytes) {
-  KeyDecoder d;
-  d.feed(bytes, 0);
+// What the decoder has given, a paste shown as its text in braces.
+std::string drained(KeyDecoder& d) {
   std::string out;
   while (auto k = d.nextKey()) {
     if (k->kind == KeyEvent::Kind::Paste) {
@@ -427,6 +425,12 @@ std::string pastes(std::string_view bytes) {
     }
   }
   return out;
+}
+
+std::string pastes(std::string_view bytes) {
+  KeyDecoder d;
+  d.feed(bytes, 0);
+  return drained(d);
 }
 
 TEST(KeyDecoder, BracketedPasteArrivesAsOneUnit) {
@@ -447,18 +451,60 @@ TEST(KeyDecoder, BracketedPasteArrivesAsOneUnit) {
   for (const auto& c : cases) EXPECT_EQ(pastes(c.bytes), c.want) << c.want;
 }
 
-TEST(KeyDecoder, APasteComesOutOnlyOnceItsEndIsIn) {
+// A paste waits for its end marker while its bytes keep coming; once none
+// has come for kPasteQuiet it ends with what it holds, and keys are keys
+// again. Each row: bytes at their times, then the decoder expired at `end`.
+TEST(KeyDecoder, APasteEndsWhenItsStreamGoesQuiet) {
+  static_assert(KeyDecoder::kPasteQuiet == 1000);
+  struct Feed {
+    KeyDecoder::Millis at;
+    std::string_view bytes;
+  };
+  struct {
+    std::vector<Feed> feeds;
+    KeyDecoder::Millis end;
+    std::string want;
+  } cases[] = {
+      {{{0, "\x1b[200~ab"}}, 999, ""},
+      {{{0, "\x1b[200~ab"}}, 1000, "{ab}"},
+      // Ctrl+C and Enter after the silence act as keys.
+      {{{0, "\x1b[200~ab"}, {1000, "\x03\r"}}, 1000, "{ab}ch 3; ch 13; "},
+      // The silence counts from the last byte, not from the start.
+      {{{0, "\x1b[200~a"}, {900, "b"}, {1800, "c"}}, 2799, ""},
+      {{{0, "\x1b[200~a"}, {900, "b"}, {1800, "c"}, {2799, "\x1b[201~"}}, 2799, "{abc}"},
+      // Split across reads, an end marker that comes in time still ends it.
+      {{{0, "\x1b[200~abc\x1b[20"}, {999, "1~x"}}, 5000, "{abc}ch 120; "},
+      // What was held back as maybe an end marker, or as a character cut
+      // short, is the paste's: an Esc there must not erase an entry.
+      {{{0, "\x1b[200~ab\x1b[20"}, {1000, "x"}}, 1000, "{ab[20}ch 120; "},
+      {{{0, "\x1b[200~ab\xc3"}}, 1000, "{ab}"},
+      // The end marker that comes too late is no key.
+      {{{0, "\x1b[200~a"}, {5000, "\x1b[201~z"}}, 5000, "{a}ch 122; "},
+      // A new paste after the quiet one is a paste of its own.
+      {{{0, "\x1b[200~a"}, {1000, "\x1b[200~b\x1b[201~"}}, 1000, "{a}{b}"},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d;
+    for (const Feed& f : c.feeds) d.feed(f.bytes, f.at);
+    d.expire(c.end);
+    EXPECT_EQ(drained(d), c.want) << c.want;
+  }
+}
+
+// The wait for a quiet paste is a deadline, so a host blocks until then and
+// no longer, and never spins.
+TEST(KeyDecoder, AQuietPasteIsADeadline) {
   KeyDecoder d;
-  d.feed("\x1b[200~abc\x1b[20", 0);
-  EXPECT_TRUE(d.pasting());
-  EXPECT_FALSE(d.hasKey());
-  EXPECT_FALSE(d.deadline().has_value());  // a paste waits for its end
-  d.expire(10'000);
-  d.feed("1~", 10'001);
-  EXPECT_FALSE(d.pasting());
+  d.feed("\x1b[200~a", 100);
+  EXPECT_EQ(d.deadline(), 1100);
+  EXPECT_EQ(d.blockFor(600.0, std::nullopt), 500.0);
+  EXPECT_EQ(d.blockFor(600.0, 200.0), 200.0);
+  d.feed("b", 700);
+  EXPECT_EQ(d.blockFor(700.0, std::nullopt), 1000.0);
+  d.expire(1700);
   EXPECT_EQ(d.nextKey(), KeyEvent::paste());
-  EXPECT_EQ(d.takePaste(), "abc");
-  EXPECT_FALSE(d.nextKey());
+  EXPECT_FALSE(d.deadline().has_value());
+  EXPECT_EQ(d.blockFor(1700.0, std::nullopt), std::nullopt);
 }
 
 TEST(KeyDecoder, AHugePasteKeepsOnlyWhatAnyEntryCouldUse) {
@@ -503,7 +549,7 @@ TEST(KeyDecoder, ColourAnswersAreNotKeys) {
 // clang-format on
 
 TEST(KeyDecoder, GarbageNeverSticks) {
-  // Whatever arrives, once time is out nothing is held back.
+  // Whatever arrives, once time is out nothing is held back, not even a paste.
   std::uint32_t seed = 12345;
   for (int round = 0; round < 2000; ++round) {
     KeyDecoder d;
@@ -514,10 +560,8 @@ TEST(KeyDecoder, GarbageNeverSticks) {
       bytes += pick[(seed >> 16) % (sizeof pick - 1)];
     }
     d.feed(bytes, 0);
-    d.expire(1000);
-    if (!d.pasting()) {
-      EXPECT_FALSE(d.deadline().has_value()) << round;
-    }
+    d.expire(1000);  // a paste too has gone quiet by then
+    EXPECT_FALSE(d.deadline().has_value()) << round;
     while (d.nextKey()) {
     }
   }

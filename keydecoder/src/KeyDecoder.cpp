@@ -245,15 +245,23 @@ void KeyDecoder::feed(std::string_view bytes, Millis now) {
   buf_ += bytes;
   decode(false);
   if (!buf_.empty()) heldSince_ = now;
+  if (pasting_) pasteHeard_ = now;
 }
 
 void KeyDecoder::expire(Millis now) {
+  if (pasting_ && now - pasteHeard_ >= kPasteQuiet) {
+    // What is held back (the start of an end marker, a character cut short)
+    // came inside the paste, so it is pasted text, never keys.
+    for (const char b : buf_) pasteByte(static_cast<unsigned char>(b));
+    buf_.clear();
+    endPaste();
+  }
   if (!buf_.empty() && !pasting_ && now - heldSince_ >= kEscTimeout) decode(true);
 }
 
 std::optional<KeyDecoder::Millis> KeyDecoder::deadline() const {
-  // A paste waits for its end marker however long it takes.
-  if (buf_.empty() || pasting_) return std::nullopt;
+  if (pasting_) return pasteHeard_ + kPasteQuiet;
+  if (buf_.empty()) return std::nullopt;
   return heldSince_ + kEscTimeout;
 }
 
@@ -638,9 +646,7 @@ void KeyDecoder::codePoint(char32_t cp) {
 std::size_t KeyDecoder::stepPaste(std::size_t pos) {
   const std::string_view rest = std::string_view(buf_).substr(pos);
   if (rest.starts_with(kPasteEnd)) {
-    pasting_ = false;
-    keys_.push_back(KeyEvent::paste());
-    pastes_.push_back(std::exchange(paste_, {}));
+    endPaste();
     return kPasteEnd.size();
   }
   if (kPasteEnd.starts_with(rest)) return 0;  // maybe the end marker, not all here yet
@@ -652,6 +658,12 @@ std::size_t KeyDecoder::stepPaste(std::size_t pos) {
   }
   pasteByte(b);
   return 1;
+}
+
+void KeyDecoder::endPaste() {
+  pasting_ = false;
+  keys_.push_back(KeyEvent::paste());
+  pastes_.push_back(std::exchange(paste_, {}));
 }
 
 void KeyDecoder::pasteByte(unsigned char b) {

@@ -58,6 +58,10 @@ class KeyDecoder {
   // Of a paste, more characters are kept than any typed answer can take; the
   // rest is read past, so a paste of any size costs no more than this.
   static constexpr std::size_t kPasteKeep = 4096;
+  // A real paste arrives in one burst. One that has gone quiet this long has
+  // lost its end marker (a cut connection, a broken multiplexer): it ends
+  // there, so that keys are keys again.
+  static constexpr Millis kPasteQuiet = 1000;
 
   explicit KeyDecoder(TermFamily family = TermFamily::Xterm) : family_(family) {}
 
@@ -65,7 +69,7 @@ class KeyDecoder {
   // more bytes until deadline().
   void feed(std::string_view bytes, Millis now);
   // Settles an unfinished sequence once its time is out: a lone Esc becomes
-  // the Esc key.
+  // the Esc key, and a paste gone quiet ends with what it holds.
   void expire(Millis now);
   // When expire() would settle what is held back; none when nothing is.
   std::optional<Millis> deadline() const;
@@ -75,7 +79,8 @@ class KeyDecoder {
   std::optional<double> blockFor(double now, std::optional<double> limit) const;
 
   // A bracketed paste comes out whole, as one Paste event once its end
-  // marker is in; takePaste() then gives its characters.
+  // marker is in (or its stream has gone quiet); takePaste() then gives its
+  // characters.
   std::optional<KeyEvent> nextKey();
   std::string takePaste();
   std::optional<TermReply> nextReply();
@@ -97,6 +102,7 @@ class KeyDecoder {
   void csi(char priv, const Params& p, char inter, char final, bool alt);
   void kitty(const Params& p);
   void pasteByte(unsigned char b);
+  void endPaste();
   void codePoint(char32_t cp);
   void key(KeyEvent k);
 
@@ -104,6 +110,7 @@ class KeyDecoder {
   std::string buf_;
   Millis heldSince_ = 0;
   bool pasting_ = false;
+  Millis pasteHeard_ = 0;   // when the last bytes of the paste being read arrived
   bool pasteCr_ = false;    // the last pasted byte was CR, so an LF after it is the same line end
   std::string paste_;       // the paste being read, cut at kPasteKeep
   bool kittyKeys_ = false;  // the terminal answered the kitty protocol's query
