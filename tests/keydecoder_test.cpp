@@ -14,6 +14,13 @@ KeyEvent ch(int c) { return KeyEvent::ch(static_cast<std::uint8_t>(c)); }
 KeyEvent ext(int s) { return KeyEvent::ext(static_cast<std::uint8_t>(s)); }
 KeyEvent bare() { return KeyEvent::bare(); }
 
+// The next key press, none when there is none.
+std::optional<KeyEvent> next(KeyDecoder& d) {
+  auto in = d.nextKey();
+  if (!in) return std::nullopt;
+  return in->key;
+}
+
 std::string show(const std::vector<KeyEvent>& keys) {
   std::string s;
   for (const KeyEvent& k : keys) {
@@ -41,7 +48,7 @@ std::vector<KeyEvent> decode(TermFamily family, const std::vector<std::string>& 
   }
   d.expire(t + 1000);
   std::vector<KeyEvent> out;
-  while (auto k = d.nextKey()) out.push_back(*k);
+  while (auto in = d.nextKey()) out.push_back(in->key);
   return out;
 }
 
@@ -344,8 +351,8 @@ TEST(KeyDecoder, OneTerminalsRowsStayItsOwn) {
 TEST(KeyDecoder, AlacrittyWithTheKittyProtocolKeepsCtrlJ) {
   KeyDecoder d(TermFamily::Alacritty);
   d.feed("\n\x1b[?1u\n", 0);
-  EXPECT_EQ(d.nextKey(), ch(13));
-  EXPECT_EQ(d.nextKey(), ch(10));
+  EXPECT_EQ(next(d), ch(13));
+  EXPECT_EQ(next(d), ch(10));
 }
 
 TEST(KeyDecoder, TermNamesTheFamily) {
@@ -390,7 +397,7 @@ TEST(KeyDecoder, LoneEscTimesOut) {
   d.expire(*d.deadline() - 1);
   EXPECT_FALSE(d.hasKey());
   d.expire(*d.deadline());
-  EXPECT_EQ(d.nextKey(), ch(27));
+  EXPECT_EQ(next(d), ch(27));
   EXPECT_FALSE(d.deadline().has_value());
 }
 
@@ -399,7 +406,7 @@ TEST(KeyDecoder, EscThenLateBytesAreSeparateKeys) {
   d.feed("\x1b", 0);
   d.feed("[A", 200);  // far too late to be one sequence
   std::vector<KeyEvent> got;
-  while (auto k = d.nextKey()) got.push_back(*k);
+  while (auto in = d.nextKey()) got.push_back(in->key);
   EXPECT_EQ(got, (std::vector<KeyEvent>{ch(27), ch('['), ch('A')}));
 }
 
@@ -408,20 +415,20 @@ TEST(KeyDecoder, UnfinishedSequenceTimesOutAsTyped) {
   d.feed("\x1b[1;", 0);
   d.expire(1000);
   std::vector<KeyEvent> got;
-  while (auto k = d.nextKey()) got.push_back(*k);
+  while (auto in = d.nextKey()) got.push_back(in->key);
   EXPECT_EQ(got, (std::vector<KeyEvent>{ch(27), ch('['), ch('1'), ch(';')}));
 }
 
 // What the decoder has given, a paste shown as its text in braces.
 std::string drained(KeyDecoder& d) {
   std::string out;
-  while (auto k = d.nextKey()) {
-    if (k->kind == KeyEvent::Kind::Paste) {
+  while (auto in = d.nextKey()) {
+    if (in->key.kind == KeyEvent::Kind::Paste) {
       out += '{';
-      out += d.takePaste();
+      out += in->paste;
       out += '}';
     } else {
-      out += show({*k});
+      out += show({in->key});
     }
   }
   return out;
@@ -502,7 +509,7 @@ TEST(KeyDecoder, AQuietPasteIsADeadline) {
   d.feed("b", 700);
   EXPECT_EQ(d.blockFor(700.0, std::nullopt), 1000.0);
   d.expire(1700);
-  EXPECT_EQ(d.nextKey(), KeyEvent::paste());
+  EXPECT_EQ(d.nextKey(), Input::pasted("ab"));
   EXPECT_FALSE(d.deadline().has_value());
   EXPECT_EQ(d.blockFor(1700.0, std::nullopt), std::nullopt);
 }
@@ -513,17 +520,16 @@ TEST(KeyDecoder, AHugePasteKeepsOnlyWhatAnyEntryCouldUse) {
   const std::string chunk(4096, 'x');
   for (int i = 0; i < 256; ++i) d.feed(chunk, i);  // 1 MiB
   d.feed("\x1b[201~q", 300);
-  EXPECT_EQ(d.nextKey(), KeyEvent::paste());
-  EXPECT_EQ(d.takePaste(), std::string(KeyDecoder::kPasteKeep, 'x'));
-  EXPECT_EQ(d.nextKey(), ch('q'));
+  EXPECT_EQ(d.nextKey(), Input::pasted(std::string(KeyDecoder::kPasteKeep, 'x')));
+  EXPECT_EQ(next(d), ch('q'));
 }
 
 TEST(KeyDecoder, RepliesAreNotKeys) {
   KeyDecoder d;
   d.feed("a\x1b[?31ub\x1b[?2026;2$y\x1b[?62;22c\x1b]10;rgb:0000/0000/0000\x1b\\c\x1b]12;#aaaaaa\a", 0);
-  EXPECT_EQ(d.nextKey(), ch('a'));
-  EXPECT_EQ(d.nextKey(), ch('b'));
-  EXPECT_EQ(d.nextKey(), ch('c'));
+  EXPECT_EQ(next(d), ch('a'));
+  EXPECT_EQ(next(d), ch('b'));
+  EXPECT_EQ(next(d), ch('c'));
   EXPECT_FALSE(d.nextKey());
   EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::KittyFlags, 0, 31, {}}));
   EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::ModeState, 2026, 2, {}}));

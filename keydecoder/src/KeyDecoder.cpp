@@ -272,18 +272,12 @@ std::optional<double> KeyDecoder::blockFor(double now, std::optional<double> lim
   return limit ? std::min(*limit, left) : left;
 }
 
-std::optional<KeyEvent> KeyDecoder::nextKey() {
+std::optional<Input> KeyDecoder::nextKey() {
   if (keys_.empty()) return std::nullopt;
-  const KeyEvent k = keys_.front();
+  Input in = std::move(keys_.front());
   keys_.pop_front();
-  if (k.kind == KeyEvent::Kind::Paste) {
-    taken_ = std::move(pastes_.front());
-    pastes_.pop_front();
-  }
-  return k;
+  return in;
 }
-
-std::string KeyDecoder::takePaste() { return std::exchange(taken_, {}); }
 
 std::optional<TermReply> KeyDecoder::nextReply() {
   if (replies_.empty()) return std::nullopt;
@@ -630,7 +624,7 @@ std::size_t KeyDecoder::stepUtf8(std::size_t pos, bool settle) {
 
 void KeyDecoder::key(KeyEvent k) {
   if (!pasting_) {
-    keys_.push_back(k);
+    keys_.push_back(Input::pressed(k));
   } else if (paste_.size() < kPasteKeep) {
     paste_.push_back(static_cast<char>(k.code));  // only characters come from a paste
   }
@@ -662,8 +656,7 @@ std::size_t KeyDecoder::stepPaste(std::size_t pos) {
 
 void KeyDecoder::endPaste() {
   pasting_ = false;
-  keys_.push_back(KeyEvent::paste());
-  pastes_.push_back(std::exchange(paste_, {}));
+  keys_.push_back(Input::pasted(std::exchange(paste_, {})));
 }
 
 void KeyDecoder::pasteByte(unsigned char b) {

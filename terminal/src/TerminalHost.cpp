@@ -109,14 +109,12 @@ class TtyHost final : public TerminalHost {
 
   void bell() override { send("\a"); }
 
-  std::optional<KeyEvent> takeKey() override {
+  std::optional<Input> takeKey() override {
     handleEvents();
     pollInput(0);
     dropKeysUnderNotice();
     return decoder_.nextKey();
   }
-
-  std::string takePaste() override { return decoder_.takePaste(); }
 
   Ticks now() override { return clock::ticksAfterNs(monotonicNs() - start_); }
 
@@ -319,9 +317,9 @@ class TtyHost final : public TerminalHost {
   void dropKeysUnderNotice() {
     if (!renderer_.tooSmall()) return;
     bool dropped = false;
-    while (const auto key = decoder_.nextKey()) {
-      if (*key == KeyEvent::ch(code::Break)) throw QuitOnNotice();
-      dropped |= key->kind != KeyEvent::Kind::Bare;
+    while (const auto in = decoder_.nextKey()) {
+      if (in->key == KeyEvent::ch(code::Break)) throw QuitOnNotice();
+      dropped |= in->key.kind != KeyEvent::Kind::Bare;
     }
     if (dropped) bell();
   }

@@ -130,7 +130,7 @@ class Console {
   std::string waitKey() { return keyboard_.waitKey(); }
   // The next key whole, extended ones included, waiting for one.
   KeyEvent nextKey() { return keyboard_.nextKey(); }
-  Keyboard::Typed nextTyped() { return keyboard_.nextTyped(); }
+  Input nextTyped() { return keyboard_.nextTyped(); }
   void pause(int seconds) { keyboard_.pause(seconds); }
   void delayDiscarding(int seconds) { keyboard_.delayDiscarding(seconds); }
 

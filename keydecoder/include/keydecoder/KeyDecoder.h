@@ -78,14 +78,11 @@ class KeyDecoder {
   // None: until input arrives.
   std::optional<double> blockFor(double now, std::optional<double> limit) const;
 
-  // A bracketed paste comes out whole, as one Paste event once its end
-  // marker is in (or its stream has gone quiet); takePaste() then gives its
-  // characters.
-  std::optional<KeyEvent> nextKey();
-  std::string takePaste();
+  // A bracketed paste comes out whole, as one Input, once its end marker is
+  // in or its stream has gone quiet.
+  std::optional<Input> nextKey();
   std::optional<TermReply> nextReply();
   bool hasKey() const { return !keys_.empty(); }
-  bool pasting() const { return pasting_; }
 
  private:
   struct Params;
@@ -114,9 +111,7 @@ class KeyDecoder {
   bool pasteCr_ = false;    // the last pasted byte was CR, so an LF after it is the same line end
   std::string paste_;       // the paste being read, cut at kPasteKeep
   bool kittyKeys_ = false;  // the terminal answered the kitty protocol's query
-  std::deque<KeyEvent> keys_;
-  std::deque<std::string> pastes_;  // the text of each Paste in keys_, in order
-  std::string taken_;               // the text of the Paste nextKey() last gave
+  std::deque<Input> keys_;
   std::deque<TermReply> replies_;
 };
 
