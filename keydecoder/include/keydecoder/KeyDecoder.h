@@ -18,21 +18,11 @@
 #include <utility>
 
 #include "host/Host.h"
+#include "keydecoder/TermFamily.h"
 
 namespace keltun {
 
-// The few places where terminals disagree on the same bytes, or want to be
-// spoken to differently. The one reading of TERM: the decoder, the renderer
-// and the terminal host all go by it.
-enum class TermFamily : std::uint8_t {
-  Xterm,      // xterm and everything that copies it: tmux, screen, kitty, VTE, ...
-  Rxvt,       // CSI 25~..34~ are Shift+F3..F10
-  Linux,      // the console: CSI [A..[E are F1-F5, CSI 25~..34~ Shift+F1..F8
-  St,         // outside keypad mode: CSI 4h Ins, CSI P Del, CSI J Ctrl+End
-  Alacritty,  // keypad Enter sends LF, as Ctrl+J does
-  Mlterm,     // draws the cursor in the default foreground
-};
-TermFamily familyOf(std::string_view term);
+struct CsiParams;  // one CSI sequence's parameters, inside the decoder
 
 // What the terminal says back to a query.
 struct TermReply {
@@ -85,7 +75,6 @@ class KeyDecoder {
   bool hasKey() const { return !keys_.empty(); }
 
  private:
-  struct Params;
   void decode(bool settle);
   // Bytes used from pos, or 0 when the bytes there are unfinished.
   std::size_t step(std::size_t pos, bool settle);
@@ -93,11 +82,11 @@ class KeyDecoder {
   std::size_t stepCsi(std::size_t pos, bool alt);
   std::size_t stepSs3(std::size_t pos, bool alt);
   std::size_t stepOsc(std::size_t pos);
-  bool stCsi(const Params& p, char final, unsigned mods);
+  bool stCsi(const CsiParams& p, char final, unsigned mods);
   std::size_t stepUtf8(std::size_t pos, bool settle);
   std::size_t stepPaste(std::size_t pos);
-  void csi(char priv, const Params& p, char inter, char final, bool alt);
-  void kitty(const Params& p);
+  void csi(char priv, const CsiParams& p, char inter, char final, bool alt);
+  void kitty(const CsiParams& p);
   void pasteByte(unsigned char b);
   void endPaste();
   void codePoint(char32_t cp);
