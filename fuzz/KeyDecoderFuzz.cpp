@@ -45,11 +45,15 @@ void drain(KeyDecoder& d, Decoded& out) {
   while (auto r = d.nextReply()) out.replies.push_back(*r);
 }
 
-// Everything held back is settled once its time is out.
+// Everything held back is settled once its time is out. A paste that starts
+// behind a sequence held back until its Esc timeout has a deadline of its
+// own, so that takes a second round; none takes a third.
 void settle(KeyDecoder& d, Millis& now, Decoded& out) {
-  if (auto dl = d.deadline()) now = std::max(now, *dl);
-  d.expire(now);
-  drain(d, out);
+  for (int round = 0; round < 2; ++round) {
+    if (auto dl = d.deadline()) now = std::max(now, *dl);
+    d.expire(now);
+    drain(d, out);
+  }
   KELTUN_FUZZ_CHECK(!d.deadline().has_value(), "nothing held back after its deadline");
 }
 

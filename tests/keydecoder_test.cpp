@@ -489,6 +489,10 @@ TEST(KeyDecoder, APasteEndsWhenItsStreamGoesQuiet) {
       {{{0, "\x1b[200~a"}, {5000, "\x1b[201~z"}}, 5000, "{a}ch 122; "},
       // A new paste after the quiet one is a paste of its own.
       {{{0, "\x1b[200~a"}, {1000, "\x1b[200~b\x1b[201~"}}, 1000, "{a}{b}"},
+      // A paste that starts behind a sequence held back until its Esc
+      // timeout goes quiet from when its bytes came.
+      {{{0, "\x1b[\r\x1b[200~ab"}}, 999, "ch 27; ch 91; ch 13; "},
+      {{{0, "\x1b[\r\x1b[200~ab"}}, 1000, "ch 27; ch 91; ch 13; {ab}"},
   };
   for (const auto& c : cases) {
     KeyDecoder d;

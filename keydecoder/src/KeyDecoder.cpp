@@ -28,6 +28,12 @@ void KeyDecoder::feed(std::string_view bytes, Millis now) {
 }
 
 void KeyDecoder::expire(Millis now) {
+  if (!buf_.empty() && !pasting_ && now - heldSince_ >= kEscTimeout) {
+    decode(true);
+    // A paste can start behind a sequence that was held back: its bytes
+    // came with the rest.
+    if (pasting_) pasteHeard_ = heldSince_;
+  }
   if (pasting_ && now - pasteHeard_ >= kPasteQuiet) {
     // What is held back (the start of an end marker, a character cut short)
     // came inside the paste, so it is pasted text, never keys.
@@ -35,7 +41,6 @@ void KeyDecoder::expire(Millis now) {
     buf_.clear();
     endPaste();
   }
-  if (!buf_.empty() && !pasting_ && now - heldSince_ >= kEscTimeout) decode(true);
 }
 
 std::optional<KeyDecoder::Millis> KeyDecoder::deadline() const {
