@@ -1,6 +1,7 @@
 #include "keydecoder/KeyDecoder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "CsiParams.h"
 #include "KeyTables.h"

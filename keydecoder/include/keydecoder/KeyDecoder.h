@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "host/Host.h"
 #include "keydecoder/TermFamily.h"
