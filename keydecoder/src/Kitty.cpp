@@ -50,6 +50,12 @@ std::optional<KeyEvent> ctrlKey(int c) {
     default: return std::nullopt;
   }
 }
+
+// The character a code point types, where the PC has it.
+void typeChar(char32_t cp, const std::function<void(KeyEvent)>& emit) {
+  if (const auto k = charKey(cp)) emit(*k);
+}
+
 }  // namespace
 
 void kittyKeys(const CsiParams& p, const std::function<void(KeyEvent)>& emit) {
@@ -85,7 +91,7 @@ void kittyKeys(const CsiParams& p, const std::function<void(KeyEvent)>& emit) {
     if (p.fields >= 3 && p.get(2, 0, -1) > 0) {
       for (int s = 0; s < p.subs[2]; ++s) {
         const int cp = p.get(2, s, -1);
-        if (const auto k = charKey(static_cast<char32_t>(cp))) emit(*k);
+        typeChar(static_cast<char32_t>(cp), emit);
       }
       return;
     }
@@ -94,7 +100,7 @@ void kittyKeys(const CsiParams& p, const std::function<void(KeyEvent)>& emit) {
     } else if ((mods & (kShift | kCaps)) && ch >= 'a' && ch <= 'z') {
       ch -= 'a' - 'A';
     }
-    if (const auto k = charKey(static_cast<char32_t>(ch))) emit(*k);
+    typeChar(static_cast<char32_t>(ch), emit);
     return;
   }
   // With Ctrl or Alt the key counts by its place: the base-layout key when a
