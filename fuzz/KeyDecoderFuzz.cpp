@@ -6,7 +6,8 @@
 // Checks: every key is one the PC keyboard could report, and a paste no
 // longer than what is kept; bytes split into chunks that arrive together
 // decode exactly as when they come in one piece, pastes included; once its
-// deadline has passed nothing stays held back.
+// deadline has passed nothing stays held back, a paste without its end
+// included.
 
 #include <algorithm>
 #include <string>
@@ -26,33 +27,34 @@ namespace {
 using Millis = KeyDecoder::Millis;
 
 struct Decoded {
-  std::vector<KeyEvent> keys;
-  std::vector<std::string> pastes;
+  std::vector<Input> inputs;
   std::vector<TermReply> replies;
   friend bool operator==(const Decoded&, const Decoded&) = default;
 };
 
 void drain(KeyDecoder& d, Decoded& out) {
-  while (auto k = d.nextKey()) {
-    KELTUN_FUZZ_CHECK(k->kind != KeyEvent::Kind::Char || k->code != 0, "a character key has a code");
-    KELTUN_FUZZ_CHECK(k->kind != KeyEvent::Kind::Extended || k->code != 0, "an extended key has a scan code");
-    if (k->kind == KeyEvent::Kind::Paste) {
-      std::string text = d.takePaste();
-      KELTUN_FUZZ_CHECK(text.size() <= KeyDecoder::kPasteKeep, "a paste is cut to what is kept");
-      KELTUN_FUZZ_CHECK(text.find('\0') == std::string::npos, "a pasted character has a code");
-      out.pastes.push_back(std::move(text));
-    }
-    out.keys.push_back(*k);
+  while (auto in = d.nextKey()) {
+    const KeyEvent k = in->key;
+    KELTUN_FUZZ_CHECK(k.kind != KeyEvent::Kind::Char || k.code != 0, "a character key has a code");
+    KELTUN_FUZZ_CHECK(k.kind != KeyEvent::Kind::Extended || k.code != 0, "an extended key has a scan code");
+    KELTUN_FUZZ_CHECK(k.kind == KeyEvent::Kind::Paste || in->paste.empty(), "only a paste has text");
+    KELTUN_FUZZ_CHECK(in->paste.size() <= KeyDecoder::kPasteKeep, "a paste is cut to what is kept");
+    KELTUN_FUZZ_CHECK(in->paste.find('\0') == std::string::npos, "a pasted character has a code");
+    out.inputs.push_back(std::move(*in));
   }
   while (auto r = d.nextReply()) out.replies.push_back(*r);
 }
 
-// Everything held back is settled once its time is out.
+// Everything held back is settled once its time is out. A paste that starts
+// behind a sequence held back until its Esc timeout has a deadline of its
+// own, so that takes a second round; none takes a third.
 void settle(KeyDecoder& d, Millis& now, Decoded& out) {
-  if (auto dl = d.deadline()) now = std::max(now, *dl);
-  d.expire(now);
-  drain(d, out);
-  KELTUN_FUZZ_CHECK(!d.deadline().has_value() || d.pasting(), "nothing held back after its deadline");
+  for (int round = 0; round < 2; ++round) {
+    if (auto dl = d.deadline()) now = std::max(now, *dl);
+    d.expire(now);
+    drain(d, out);
+  }
+  KELTUN_FUZZ_CHECK(!d.deadline().has_value(), "nothing held back after its deadline");
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ class Watchdog : public HeadlessHost {
     observe(false);
     HeadlessHost::bell();
   }
-  std::optional<KeyEvent> takeKey() override {
+  std::optional<Input> takeKey() override {
     auto k = HeadlessHost::takeKey();
     observe(k.has_value());
     return k;

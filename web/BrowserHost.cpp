@@ -56,12 +56,10 @@ void BrowserHost::drainInput() {
   decoder_.expire(static_cast<KeyDecoder::Millis>(millis()));
 }
 
-std::optional<KeyEvent> BrowserHost::takeKey() {
+std::optional<Input> BrowserHost::takeKey() {
   drainInput();
   return decoder_.nextKey();
 }
-
-std::string BrowserHost::takePaste() { return decoder_.takePaste(); }
 
 std::int64_t BrowserHost::nanos() const { return static_cast<std::int64_t>(millis() * 1e6); }
 
@@ -100,12 +98,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int keltun_decode_keys(std::uint8_t* buffer, int
     ++n;
     return true;
   };
-  while (auto k = decoder.nextKey()) {
-    if (k->kind != KeyEvent::Kind::Paste) {
-      if (!put(*k)) break;
+  while (auto in = decoder.nextKey()) {
+    if (in->key.kind != KeyEvent::Kind::Paste) {
+      if (!put(in->key)) break;
       continue;
     }
-    for (const char c : decoder.takePaste())
+    for (const char c : in->paste)
       if (!put(KeyEvent::ch(static_cast<std::uint8_t>(c)))) return n;
   }
   return n;

@@ -17,8 +17,7 @@ class BrowserHost final : public Host {
 
   void present(const Frame& frame) override;
   void bell() override;
-  std::optional<KeyEvent> takeKey() override;
-  std::string takePaste() override;
+  std::optional<Input> takeKey() override;
   Ticks now() override;
   void wait(std::optional<Ticks> deadline) override;
   void writeOutput(std::string_view text) override;

@@ -9,7 +9,7 @@ namespace keltun {
 
 struct ConsoleParts {
   static Screen& screen(Console& con) { return con.screen_; }
-  static Keyboard::Typed nextTyped(Console& con) { return con.keyboard_.nextTyped(); }
+  static Input nextTyped(Console& con) { return con.keyboard_.nextTyped(); }
 };
 
 }  // namespace keltun

@@ -21,15 +21,15 @@ Ticks Keyboard::pauseTicks(int seconds) {
 }
 
 void Keyboard::pump() {
-  while (auto k = host_.takeKey()) {
+  while (auto in = host_.takeKey()) {
     ++presses_;  // a paste, like a bare modifier, ends a pause
-    if (k->kind == KeyEvent::Kind::Paste) {
-      std::string text = host_.takePaste();
-      if (text.empty() || queue_.size() >= kQueueLimit || pasted_ + text.size() > kPastedLimit) continue;
-      pasted_ += text.size();
-      queue_.push_back({*k, std::move(text)});
-    } else if (k->kind != KeyEvent::Kind::Bare && queue_.size() < kQueueLimit) {
-      queue_.push_back({*k, {}});
+    if (in->key.kind == KeyEvent::Kind::Paste) {
+      const std::size_t size = in->paste.size();
+      if (size == 0 || queue_.size() >= kQueueLimit || pasted_ + size > kPastedLimit) continue;
+      pasted_ += size;
+      queue_.push_back(std::move(*in));
+    } else if (in->key.kind != KeyEvent::Kind::Bare && queue_.size() < kQueueLimit) {
+      queue_.push_back(std::move(*in));
     }
   }
 }
@@ -40,20 +40,20 @@ void Keyboard::waitFor(std::optional<Ticks> deadline) {
   pump();
 }
 
-Keyboard::Typed Keyboard::take() {
-  Typed t = std::move(queue_.front());
+Input Keyboard::take() {
+  Input in = std::move(queue_.front());
   queue_.pop_front();
-  pasted_ -= t.paste.size();
-  return t;
+  pasted_ -= in.paste.size();
+  return in;
 }
 
-KeyEvent Keyboard::single(Typed t) {
-  if (t.key.kind != KeyEvent::Kind::Paste) return t.key;
-  if (t.paste.size() > 1) {
+KeyEvent Keyboard::single(const Input& in) {
+  if (in.key.kind != KeyEvent::Kind::Paste) return in.key;
+  if (in.paste.size() > 1) {
     if (beforeWait_) beforeWait_();
     host_.bell();
   }
-  return KeyEvent::ch(static_cast<std::uint8_t>(t.paste[0]));
+  return KeyEvent::ch(static_cast<std::uint8_t>(in.paste[0]));
 }
 
 std::string Keyboard::pollKey() {
@@ -85,7 +85,7 @@ std::string Keyboard::waitKey() {
 
 KeyEvent Keyboard::nextKey() { return single(nextTyped()); }
 
-Keyboard::Typed Keyboard::nextTyped() {
+Input Keyboard::nextTyped() {
   pump();
   while (queue_.empty()) waitFor(std::nullopt);
   return take();

@@ -1,6 +1,7 @@
 #include "host/HeadlessHost.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/FrameText.h"
 #include "host/cp437.h"
@@ -8,12 +9,12 @@
 namespace keltun {
 
 HeadlessHost& HeadlessHost::press(KeyEvent key, When when, Ticks t) {
-  script_.push_back({when, t, key, {}});
+  script_.push_back({when, t, Input::pressed(key)});
   return *this;
 }
 
 HeadlessHost& HeadlessHost::paste(std::string_view cp437, When when, Ticks t) {
-  script_.push_back({when, t, KeyEvent::paste(), std::string(cp437)});
+  script_.push_back({when, t, Input::pasted(std::string(cp437))});
   return *this;
 }
 
@@ -43,15 +44,14 @@ void HeadlessHost::settleHead(bool idling) {
   }
 }
 
-std::optional<KeyEvent> HeadlessHost::takeKey() {
+std::optional<Input> HeadlessHost::takeKey() {
   settleHead(false);
   if (!headArrival_ || *headArrival_ > now_) return std::nullopt;
-  KeyEvent k = script_.front().key;
-  taken_ = std::move(script_.front().paste);
+  Input in = std::move(script_.front().input);
   script_.pop_front();
   lastArrival_ = std::max(*headArrival_, lastArrival_);
   headArrival_.reset();
-  return k;
+  return in;
 }
 
 void HeadlessHost::wait(std::optional<Ticks> deadline) {

@@ -9,7 +9,7 @@
 #include "host/Palette.h"
 #include "host/cp437.h"
 #include "host/utf8.h"
-#include "keydecoder/KeyDecoder.h"
+#include "keydecoder/TermFamily.h"
 
 namespace keltun {
 

@@ -14,6 +14,13 @@ KeyEvent ch(int c) { return KeyEvent::ch(static_cast<std::uint8_t>(c)); }
 KeyEvent ext(int s) { return KeyEvent::ext(static_cast<std::uint8_t>(s)); }
 KeyEvent bare() { return KeyEvent::bare(); }
 
+// The next key press, none when there is none.
+std::optional<KeyEvent> next(KeyDecoder& d) {
+  auto in = d.nextKey();
+  if (!in) return std::nullopt;
+  return in->key;
+}
+
 std::string show(const std::vector<KeyEvent>& keys) {
   std::string s;
   for (const KeyEvent& k : keys) {
@@ -41,7 +48,7 @@ std::vector<KeyEvent> decode(TermFamily family, const std::vector<std::string>& 
   }
   d.expire(t + 1000);
   std::vector<KeyEvent> out;
-  while (auto k = d.nextKey()) out.push_back(*k);
+  while (auto in = d.nextKey()) out.push_back(in->key);
   return out;
 }
 
@@ -344,8 +351,8 @@ TEST(KeyDecoder, OneTerminalsRowsStayItsOwn) {
 TEST(KeyDecoder, AlacrittyWithTheKittyProtocolKeepsCtrlJ) {
   KeyDecoder d(TermFamily::Alacritty);
   d.feed("\n\x1b[?1u\n", 0);
-  EXPECT_EQ(d.nextKey(), ch(13));
-  EXPECT_EQ(d.nextKey(), ch(10));
+  EXPECT_EQ(next(d), ch(13));
+  EXPECT_EQ(next(d), ch(10));
 }
 
 TEST(KeyDecoder, TermNamesTheFamily) {
@@ -390,7 +397,7 @@ TEST(KeyDecoder, LoneEscTimesOut) {
   d.expire(*d.deadline() - 1);
   EXPECT_FALSE(d.hasKey());
   d.expire(*d.deadline());
-  EXPECT_EQ(d.nextKey(), ch(27));
+  EXPECT_EQ(next(d), ch(27));
   EXPECT_FALSE(d.deadline().has_value());
 }
 
@@ -399,7 +406,7 @@ TEST(KeyDecoder, EscThenLateBytesAreSeparateKeys) {
   d.feed("\x1b", 0);
   d.feed("[A", 200);  // far too late to be one sequence
   std::vector<KeyEvent> got;
-  while (auto k = d.nextKey()) got.push_back(*k);
+  while (auto in = d.nextKey()) got.push_back(in->key);
   EXPECT_EQ(got, (std::vector<KeyEvent>{ch(27), ch('['), ch('A')}));
 }
 
@@ -408,25 +415,29 @@ TEST(KeyDecoder, UnfinishedSequenceTimesOutAsTyped) {
   d.feed("\x1b[1;", 0);
   d.expire(1000);
   std::vector<KeyEvent> got;
-  while (auto k = d.nextKey()) got.push_back(*k);
+  while (auto in = d.nextKey()) got.push_back(in->key);
   EXPECT_EQ(got, (std::vector<KeyEvent>{ch(27), ch('['), ch('1'), ch(';')}));
 }
 
-// What the bytes decode to, a paste shown as its text in braces.
-std::string pastes(std::string_view bytes) {
-  KeyDecoder d;
-  d.feed(bytes, 0);
+// What the decoder has given, a paste shown as its text in braces.
+std::string drained(KeyDecoder& d) {
   std::string out;
-  while (auto k = d.nextKey()) {
-    if (k->kind == KeyEvent::Kind::Paste) {
+  while (auto in = d.nextKey()) {
+    if (in->key.kind == KeyEvent::Kind::Paste) {
       out += '{';
-      out += d.takePaste();
+      out += in->paste;
       out += '}';
     } else {
-      out += show({*k});
+      out += show({in->key});
     }
   }
   return out;
+}
+
+std::string pastes(std::string_view bytes) {
+  KeyDecoder d;
+  d.feed(bytes, 0);
+  return drained(d);
 }
 
 TEST(KeyDecoder, BracketedPasteArrivesAsOneUnit) {
@@ -447,18 +458,64 @@ TEST(KeyDecoder, BracketedPasteArrivesAsOneUnit) {
   for (const auto& c : cases) EXPECT_EQ(pastes(c.bytes), c.want) << c.want;
 }
 
-TEST(KeyDecoder, APasteComesOutOnlyOnceItsEndIsIn) {
+// A paste waits for its end marker while its bytes keep coming; once none
+// has come for kPasteQuiet it ends with what it holds, and keys are keys
+// again. Each row: bytes at their times, then the decoder expired at `end`.
+TEST(KeyDecoder, APasteEndsWhenItsStreamGoesQuiet) {
+  static_assert(KeyDecoder::kPasteQuiet == 1000);
+  struct Feed {
+    KeyDecoder::Millis at;
+    std::string_view bytes;
+  };
+  struct {
+    std::vector<Feed> feeds;
+    KeyDecoder::Millis end;
+    std::string want;
+  } cases[] = {
+      {{{0, "\x1b[200~ab"}}, 999, ""},
+      {{{0, "\x1b[200~ab"}}, 1000, "{ab}"},
+      // Ctrl+C and Enter after the silence act as keys.
+      {{{0, "\x1b[200~ab"}, {1000, "\x03\r"}}, 1000, "{ab}ch 3; ch 13; "},
+      // The silence counts from the last byte, not from the start.
+      {{{0, "\x1b[200~a"}, {900, "b"}, {1800, "c"}}, 2799, ""},
+      {{{0, "\x1b[200~a"}, {900, "b"}, {1800, "c"}, {2799, "\x1b[201~"}}, 2799, "{abc}"},
+      // Split across reads, an end marker that comes in time still ends it.
+      {{{0, "\x1b[200~abc\x1b[20"}, {999, "1~x"}}, 5000, "{abc}ch 120; "},
+      // What was held back as maybe an end marker, or as a character cut
+      // short, is the paste's: an Esc there must not erase an entry.
+      {{{0, "\x1b[200~ab\x1b[20"}, {1000, "x"}}, 1000, "{ab[20}ch 120; "},
+      {{{0, "\x1b[200~ab\xc3"}}, 1000, "{ab}"},
+      // The end marker that comes too late is no key.
+      {{{0, "\x1b[200~a"}, {5000, "\x1b[201~z"}}, 5000, "{a}ch 122; "},
+      // A new paste after the quiet one is a paste of its own.
+      {{{0, "\x1b[200~a"}, {1000, "\x1b[200~b\x1b[201~"}}, 1000, "{a}{b}"},
+      // A paste that starts behind a sequence held back until its Esc
+      // timeout goes quiet from when its bytes came.
+      {{{0, "\x1b[\r\x1b[200~ab"}}, 999, "ch 27; ch 91; ch 13; "},
+      {{{0, "\x1b[\r\x1b[200~ab"}}, 1000, "ch 27; ch 91; ch 13; {ab}"},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d;
+    for (const Feed& f : c.feeds) d.feed(f.bytes, f.at);
+    d.expire(c.end);
+    EXPECT_EQ(drained(d), c.want) << c.want;
+  }
+}
+
+// The wait for a quiet paste is a deadline, so a host blocks until then and
+// no longer, and never spins.
+TEST(KeyDecoder, AQuietPasteIsADeadline) {
   KeyDecoder d;
-  d.feed("\x1b[200~abc\x1b[20", 0);
-  EXPECT_TRUE(d.pasting());
-  EXPECT_FALSE(d.hasKey());
-  EXPECT_FALSE(d.deadline().has_value());  // a paste waits for its end
-  d.expire(10'000);
-  d.feed("1~", 10'001);
-  EXPECT_FALSE(d.pasting());
-  EXPECT_EQ(d.nextKey(), KeyEvent::paste());
-  EXPECT_EQ(d.takePaste(), "abc");
-  EXPECT_FALSE(d.nextKey());
+  d.feed("\x1b[200~a", 100);
+  EXPECT_EQ(d.deadline(), 1100);
+  EXPECT_EQ(d.blockFor(600.0, std::nullopt), 500.0);
+  EXPECT_EQ(d.blockFor(600.0, 200.0), 200.0);
+  d.feed("b", 700);
+  EXPECT_EQ(d.blockFor(700.0, std::nullopt), 1000.0);
+  d.expire(1700);
+  EXPECT_EQ(d.nextKey(), Input::pasted("ab"));
+  EXPECT_FALSE(d.deadline().has_value());
+  EXPECT_EQ(d.blockFor(1700.0, std::nullopt), std::nullopt);
 }
 
 TEST(KeyDecoder, AHugePasteKeepsOnlyWhatAnyEntryCouldUse) {
@@ -467,17 +524,16 @@ TEST(KeyDecoder, AHugePasteKeepsOnlyWhatAnyEntryCouldUse) {
   const std::string chunk(4096, 'x');
   for (int i = 0; i < 256; ++i) d.feed(chunk, i);  // 1 MiB
   d.feed("\x1b[201~q", 300);
-  EXPECT_EQ(d.nextKey(), KeyEvent::paste());
-  EXPECT_EQ(d.takePaste(), std::string(KeyDecoder::kPasteKeep, 'x'));
-  EXPECT_EQ(d.nextKey(), ch('q'));
+  EXPECT_EQ(d.nextKey(), Input::pasted(std::string(KeyDecoder::kPasteKeep, 'x')));
+  EXPECT_EQ(next(d), ch('q'));
 }
 
 TEST(KeyDecoder, RepliesAreNotKeys) {
   KeyDecoder d;
   d.feed("a\x1b[?31ub\x1b[?2026;2$y\x1b[?62;22c\x1b]10;rgb:0000/0000/0000\x1b\\c\x1b]12;#aaaaaa\a", 0);
-  EXPECT_EQ(d.nextKey(), ch('a'));
-  EXPECT_EQ(d.nextKey(), ch('b'));
-  EXPECT_EQ(d.nextKey(), ch('c'));
+  EXPECT_EQ(next(d), ch('a'));
+  EXPECT_EQ(next(d), ch('b'));
+  EXPECT_EQ(next(d), ch('c'));
   EXPECT_FALSE(d.nextKey());
   EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::KittyFlags, 0, 31, {}}));
   EXPECT_EQ(d.nextReply(), (TermReply{TermReply::Kind::ModeState, 2026, 2, {}}));
@@ -503,7 +559,7 @@ TEST(KeyDecoder, ColourAnswersAreNotKeys) {
 // clang-format on
 
 TEST(KeyDecoder, GarbageNeverSticks) {
-  // Whatever arrives, once time is out nothing is held back.
+  // Whatever arrives, once time is out nothing is held back, not even a paste.
   std::uint32_t seed = 12345;
   for (int round = 0; round < 2000; ++round) {
     KeyDecoder d;
@@ -514,10 +570,8 @@ TEST(KeyDecoder, GarbageNeverSticks) {
       bytes += pick[(seed >> 16) % (sizeof pick - 1)];
     }
     d.feed(bytes, 0);
-    d.expire(1000);
-    if (!d.pasting()) {
-      EXPECT_FALSE(d.deadline().has_value()) << round;
-    }
+    d.expire(1000);  // a paste too has gone quiet by then
+    EXPECT_FALSE(d.deadline().has_value()) << round;
     while (d.nextKey()) {
     }
   }

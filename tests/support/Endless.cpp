@@ -25,7 +25,7 @@ long residentBytes() {
 
 }  // namespace
 
-std::optional<KeyEvent> EndlessHost::takeKey() {
+std::optional<Input> EndlessHost::takeKey() {
   if (!ready_) return std::nullopt;
   ready_ = false;
   ++typed_;
@@ -36,7 +36,7 @@ std::optional<KeyEvent> EndlessHost::takeKey() {
     c = cycle_[next_];
     next_ = (next_ + 1) % cycle_.size();
   }
-  return KeyEvent::ch(static_cast<std::uint8_t>(c));
+  return Input::pressed(KeyEvent::ch(static_cast<std::uint8_t>(c)));
 }
 
 void EndlessHost::wait(std::optional<Ticks> deadline) {

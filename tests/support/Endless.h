@@ -30,7 +30,7 @@ class EndlessHost : public Host {
 
   void present(const Frame&) override { probe(); }
   void bell() override {}
-  std::optional<KeyEvent> takeKey() override;
+  std::optional<Input> takeKey() override;
   Ticks now() override { return now_; }
   void wait(std::optional<Ticks> deadline) override;
   void idle() override {

@@ -80,8 +80,8 @@ class TerminalHostTest : public ::testing::Test {
     std::vector<KeyEvent> got;
     const Ticks deadline = host_->now() + 182;
     while (got.size() < n && host_->now() < deadline) {
-      if (auto k = host_->takeKey())
-        got.push_back(*k);
+      if (auto in = host_->takeKey())
+        got.push_back(in->key);
       else
         host_->wait(deadline);
     }

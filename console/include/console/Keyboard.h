@@ -30,13 +30,9 @@ class Keyboard {
   // held-back scan code. Of a paste, its first character; the rest is dropped
   // with one bell, as by pollKey and waitKey.
   KeyEvent nextKey();
-  // For the line editor: the next queued key, or a paste whole (its
-  // characters in `paste`, `key` of kind Paste), waiting for one.
-  struct Typed {
-    KeyEvent key;
-    std::string paste;
-  };
-  Typed nextTyped();
+  // For the line editor: the next queued key, or a paste whole, waiting for
+  // one.
+  Input nextTyped();
   // Waits n seconds whatever is pressed; the keys typed meanwhile are
   // dropped, and so is any typed before.
   void delayDiscarding(int seconds);
@@ -48,14 +44,14 @@ class Keyboard {
  private:
   void pump();
   void waitFor(std::optional<Ticks> deadline);
-  Typed take();
+  Input take();
   // A single-key read: a paste gives its first character, and its rest goes
   // with one bell.
-  KeyEvent single(Typed t);
+  KeyEvent single(const Input& in);
 
   Host& host_;
   std::function<void()> beforeWait_;
-  std::deque<Typed> queue_;
+  std::deque<Input> queue_;
   std::size_t pasted_ = 0;  // characters of the pastes in queue_
   std::optional<std::uint8_t> heldScan_;
   std::uint64_t presses_ = 0;  // every press, bare modifiers included

@@ -6,7 +6,6 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "host/Host.h"
 
@@ -32,8 +31,7 @@ class HeadlessHost : public Host {
 
   void present(const Frame& frame) override;
   void bell() override { ++bells_; }
-  std::optional<KeyEvent> takeKey() override;
-  std::string takePaste() override { return std::exchange(taken_, {}); }
+  std::optional<Input> takeKey() override;
   Ticks now() override { return now_; }
   void wait(std::optional<Ticks> deadline) override;
   void idle() override;
@@ -59,8 +57,7 @@ class HeadlessHost : public Host {
   struct Entry {
     When when;
     Ticks t;
-    KeyEvent key;
-    std::string paste;
+    Input input;
   };
   // Stamps the head of the script with its arrival tick once that is known.
   void settleHead(bool idling);
@@ -74,7 +71,6 @@ class HeadlessHost : public Host {
   bool inputRedirected_ = false;
   bool outputRedirected_ = false;
   std::string output_;
-  std::string taken_;  // the paste takeKey last handed over
 };
 
 }  // namespace keltun

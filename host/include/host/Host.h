@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace keltun {
 
@@ -75,7 +76,7 @@ struct KeyEvent {
     Char,      // code is the character code 1-255
     Extended,  // code is the scan code; the character code is 0
     Bare,      // a press with no code (a modifier alone): ends a pause only
-    Paste,     // a paste, one unit however long: its characters come from Host::takePaste
+    Paste,     // a paste, one unit however long: its characters are in Input::paste
   };
   Kind kind = Kind::Char;
   std::uint8_t code = 0;
@@ -85,6 +86,16 @@ struct KeyEvent {
   static constexpr KeyEvent bare() { return {Kind::Bare, 0}; }
   static constexpr KeyEvent paste() { return {Kind::Paste, 0}; }
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// What a host hands over: one key press, or one paste whole, however long.
+struct Input {
+  KeyEvent key;       // a paste's is of kind Paste
+  std::string paste;  // a paste's characters (cp437): line ends are Enter (13), no control code but Tab
+
+  static Input pressed(KeyEvent k) { return {k, {}}; }
+  static Input pasted(std::string text) { return {KeyEvent::paste(), std::move(text)}; }
+  friend bool operator==(const Input&, const Input&) = default;
 };
 
 // Clock ticks: the PC timer's 18.2 per second.
@@ -121,11 +132,8 @@ class Host {
   virtual void present(const Frame& frame) = 0;
   virtual void bell() = 0;
 
-  // The next key press that has arrived, without waiting.
-  virtual std::optional<KeyEvent> takeKey() = 0;
-  // The characters (cp437) of the paste that takeKey has just handed over as
-  // one Paste event. Line ends are Enter (13); no other control codes but Tab.
-  virtual std::string takePaste() { return {}; }
+  // The next key press or paste that has arrived, without waiting.
+  virtual std::optional<Input> takeKey() = 0;
 
   virtual Ticks now() = 0;
 

@@ -15,24 +15,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "host/Host.h"
+#include "keydecoder/TermFamily.h"
 
 namespace keltun {
 
-// The few places where terminals disagree on the same bytes, or want to be
-// spoken to differently. The one reading of TERM: the decoder, the renderer
-// and the terminal host all go by it.
-enum class TermFamily : std::uint8_t {
-  Xterm,      // xterm and everything that copies it: tmux, screen, kitty, VTE, ...
-  Rxvt,       // CSI 25~..34~ are Shift+F3..F10
-  Linux,      // the console: CSI [A..[E are F1-F5, CSI 25~..34~ Shift+F1..F8
-  St,         // outside keypad mode: CSI 4h Ins, CSI P Del, CSI J Ctrl+End
-  Alacritty,  // keypad Enter sends LF, as Ctrl+J does
-  Mlterm,     // draws the cursor in the default foreground
-};
-TermFamily familyOf(std::string_view term);
+struct CsiParams;  // one CSI sequence's parameters, inside the decoder
 
 // What the terminal says back to a query.
 struct TermReply {
@@ -58,6 +47,10 @@ class KeyDecoder {
   // Of a paste, more characters are kept than any typed answer can take; the
   // rest is read past, so a paste of any size costs no more than this.
   static constexpr std::size_t kPasteKeep = 4096;
+  // A real paste arrives in one burst. One that has gone quiet this long has
+  // lost its end marker (a cut connection, a broken multiplexer): it ends
+  // there, so that keys are keys again.
+  static constexpr Millis kPasteQuiet = 1000;
 
   explicit KeyDecoder(TermFamily family = TermFamily::Xterm) : family_(family) {}
 
@@ -65,7 +58,7 @@ class KeyDecoder {
   // more bytes until deadline().
   void feed(std::string_view bytes, Millis now);
   // Settles an unfinished sequence once its time is out: a lone Esc becomes
-  // the Esc key.
+  // the Esc key, and a paste gone quiet ends with what it holds.
   void expire(Millis now);
   // When expire() would settle what is held back; none when nothing is.
   std::optional<Millis> deadline() const;
@@ -74,16 +67,13 @@ class KeyDecoder {
   // None: until input arrives.
   std::optional<double> blockFor(double now, std::optional<double> limit) const;
 
-  // A bracketed paste comes out whole, as one Paste event once its end
-  // marker is in; takePaste() then gives its characters.
-  std::optional<KeyEvent> nextKey();
-  std::string takePaste();
+  // A bracketed paste comes out whole, as one Input, once its end marker is
+  // in or its stream has gone quiet.
+  std::optional<Input> nextKey();
   std::optional<TermReply> nextReply();
   bool hasKey() const { return !keys_.empty(); }
-  bool pasting() const { return pasting_; }
 
  private:
-  struct Params;
   void decode(bool settle);
   // Bytes used from pos, or 0 when the bytes there are unfinished.
   std::size_t step(std::size_t pos, bool settle);
@@ -91,12 +81,13 @@ class KeyDecoder {
   std::size_t stepCsi(std::size_t pos, bool alt);
   std::size_t stepSs3(std::size_t pos, bool alt);
   std::size_t stepOsc(std::size_t pos);
-  bool stCsi(const Params& p, char final, unsigned mods);
+  bool stCsi(const CsiParams& p, char final, unsigned mods);
   std::size_t stepUtf8(std::size_t pos, bool settle);
   std::size_t stepPaste(std::size_t pos);
-  void csi(char priv, const Params& p, char inter, char final, bool alt);
-  void kitty(const Params& p);
+  void csi(char priv, const CsiParams& p, char inter, char final, bool alt);
+  void kitty(const CsiParams& p);
   void pasteByte(unsigned char b);
+  void endPaste();
   void codePoint(char32_t cp);
   void key(KeyEvent k);
 
@@ -104,12 +95,11 @@ class KeyDecoder {
   std::string buf_;
   Millis heldSince_ = 0;
   bool pasting_ = false;
+  Millis pasteHeard_ = 0;   // when the last bytes of the paste being read arrived
   bool pasteCr_ = false;    // the last pasted byte was CR, so an LF after it is the same line end
   std::string paste_;       // the paste being read, cut at kPasteKeep
   bool kittyKeys_ = false;  // the terminal answered the kitty protocol's query
-  std::deque<KeyEvent> keys_;
-  std::deque<std::string> pastes_;  // the text of each Paste in keys_, in order
-  std::string taken_;               // the text of the Paste nextKey() last gave
+  std::deque<Input> keys_;
   std::deque<TermReply> replies_;
 };
 
