@@ -568,6 +568,27 @@ TEST(CodeFileKeeps, AclsAndExtendedAttributes) {
     EXPECT_EQ(attribute(bas, "system.posix_acl_access"), std::nullopt);
     EXPECT_EQ(statOf(bas).st_mode & 07777, 0644u);
   }
+  {
+    // The temporary file is created for its owner alone, then given what a
+    // file created with 0666 gets here: the umask does not count, and the
+    // mask lets nobody write.
+    SCOPED_TRACE("a new file takes the directory's default ACL as a file created with 0666 would");
+    TempDir top;
+    ASSERT_EQ(
+        ::setxattr(top.path().c_str(), "system.posix_acl_default", dirDefault.data(), dirDefault.size(), 0),
+        0);
+    const mode_t before = ::umask(077);
+    TempFileSlot temps;
+    CodeFile file(temps, top.path());
+    const int code = save(file, {"X"});
+    ::umask(before);
+    EXPECT_EQ(code, 0);
+    const fs::path bas = top.path() / "TESTBOX.BAS";
+    EXPECT_EQ(readFile(bas), kNew);
+    EXPECT_EQ(statOf(bas).st_mode & 07777, 0664u);
+    EXPECT_EQ(attribute(bas, "system.posix_acl_access"),
+              aclBytes({{kUserObj, 6}, {kUser, 7, kNobody}, {kGroupObj, 5}, {kMask, 6}, {kOther, 4}}));
+  }
 }
 
 // A device node whose name is swapped, between the look and the open, for a
@@ -618,19 +639,45 @@ TEST(CodeFileKeeps, ADeviceSwappedForASymlinkOrAFifo) {
 }
 
 // Rewritten in place (a hard link forces it), a write that fails at any
-// point leaves every old byte, whether the new text is longer or shorter.
-TEST(CodeFileKeeps, OldBytesWhenAnInPlaceWriteFails) {
+// point leaves the old file whole, whether the new text is longer or
+// shorter; the writes that put it back meet the same disk. Only when
+// neither the old nor the new file can be had whole is the file a mix, and
+// the save says so.
+TEST(CodeFileKeeps, OneWholeFileWhenAnInPlaceWriteFails) {
   const std::string kShort = "CLS\r\n";
   const std::string kLong = "CLS\r\n" + std::string(300, 'L') + "\r\n";
+  // Room for `first` bytes, then `refusals` writes refused with `errnum`
+  // (-1: every write from then on), then room again.
+  const auto disk = [](std::size_t first, int refusals, int errnum) -> CodeFile::Disk {
+    return [refusals, errnum, left = first, refused = 0](std::size_t size) mutable -> CodeFile::Room {
+      if (left > 0) {
+        const std::size_t n = std::min(size, left);
+        left -= n;
+        return {n};
+      }
+      if (refusals < 0 || refused < refusals) {
+        ++refused;
+        return {0, errnum};
+      }
+      return {size};
+    };
+  };
   struct {
     const char* name;
     std::string old;
-    int writesLeft;
+    CodeFile::Disk disk;
     int errnum;
+    std::string after;  // "" for the old file
+    bool damaged;
   } const cases[] = {
-      {"longer new text, the disk full at its growth", kShort, 0, ENOSPC},
-      {"longer new text, a device error over the old bytes", kShort, 1, EIO},
-      {"shorter new text, the size limit at the first byte", kLong, 0, EFBIG},
+      {"longer new text, the disk full at its growth", kShort, fillingDisk(0, ENOSPC), ENOSPC, "", false},
+      // The growth is written; the cut alone puts the old file back.
+      {"longer new text, every write failing after its growth", kShort, fillingDisk(1, EIO), EIO, "", false},
+      {"shorter new text, the size limit at the first byte", kLong, fillingDisk(0, EFBIG), EFBIG, "", false},
+      // A limit inside the old bytes: the 7 new ones are put back.
+      {"shorter new text, the size limit after 7 bytes", kLong, disk(7, 1, EFBIG), EFBIG, "", false},
+      {"shorter new text, the disk full for good after 7 bytes", kLong, disk(7, -1, ENOSPC), ENOSPC,
+       "CLS\r\nX\r" + kLong.substr(7), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -639,11 +686,12 @@ TEST(CodeFileKeeps, OldBytesWhenAnInPlaceWriteFails) {
     writeBytes(bas, c.old);
     fs::create_hard_link(bas, top.path() / "twin");
     TempFileSlot temps;
-    CodeFile file(temps, top.path(), fillingDisk(c.writesLeft, c.errnum));
+    CodeFile file(temps, top.path(), c.disk);
     const std::vector<std::string> lines =
         c.old == kShort ? std::vector<std::string>{"ONE", "TWO"} : std::vector<std::string>{"X"};
     EXPECT_EQ(save(file, lines), fileErrorCode(c.errnum));
-    EXPECT_EQ(readFile(bas), c.old);
+    EXPECT_EQ(readFile(bas), c.after.empty() ? c.old : c.after);
+    EXPECT_EQ(file.damaged(), c.damaged);
     EXPECT_EQ(lstatOf(bas).st_nlink, 2u);
     EXPECT_EQ(names(top.path()), (Names{"TESTBOX.BAS", "twin"}));
   }
