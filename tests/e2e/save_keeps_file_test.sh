@@ -178,7 +178,8 @@ check_exact_limit() { twin_holds "$top/17000.bas"; }
 # says so below its report.
 setup_exact_limit_stuck() { setup_exact_limit; }
 check_exact_limit_stuck() {
-  cmp -s <(head -c 60 "$o/twin") <(head -c 60 "$work/new.bas") || kt_fail "exact_limit_stuck: not the new first 60 bytes"
+  head -c 60 "$o/twin" >"$top/first60"
+  head -c 60 "$work/new.bas" | cmp -s - "$top/first60" || kt_fail "exact_limit_stuck: not the new first 60 bytes: $(od -An -c "$top/first60")"
   kt_text | grep -qF "keltun: TESTBOX.BAS is damaged" || kt_fail "exact_limit_stuck: the damage is not told"
 }
 
