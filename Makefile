@@ -6,7 +6,7 @@
 # `make check` builds and runs the fast tiers (unit and golden tests).
 # `make install` installs the program and its manual page (PREFIX=/usr/local),
 # `make package` builds a Debian package in $(BUILD)/, `make screenshots`
-# redraws docs/screenshots/ from their key scripts, `make goldens` records
+# redraws pictures/screenshots/ from their key scripts, `make goldens` records
 # the golden screens of tests/golden/ afresh.
 BUILD ?= build
 SAN_BUILD ?= build-asan
@@ -48,7 +48,8 @@ run: $(BUILD)/CMakeCache.txt
 check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|golden)$$'
 
-# clang-format and clang-tidy with the repository's settings (scripts/lint.sh).
+# clang-format, clang-tidy, ShellCheck and pyflakes with the repository's
+# settings (scripts/lint.sh).
 lint: build
 	bash scripts/lint.sh $(BUILD) $(JOBS)
 
@@ -108,7 +109,7 @@ goldens: build
 	KELTUN_UPDATE_GOLDEN=1 ./$(BUILD)/tests/keltun_golden_tests --gtest_brief=1
 
 screenshots: build
-	./$(BUILD)/tools/screenshot/keltun-screenshot --out docs/screenshots tools/screenshot/shots.txt
+	./$(BUILD)/tools/screenshot/keltun-screenshot --out pictures/screenshots tools/screenshot/shots.txt
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(CI_BUILDS)

@@ -17,8 +17,8 @@
 #include "builders/Builders.h"
 #include "console/Console.h"
 #include "host/HeadlessHost.h"
-#include "kit/Kit.h"
 #include "program/CodeFile.h"
+#include "support/Kit.h"
 
 namespace keltun {
 namespace {

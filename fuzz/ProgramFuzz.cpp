@@ -33,9 +33,9 @@
 #include "Targets.h"
 #include "console/Console.h"
 #include "host/HeadlessHost.h"
-#include "kit/Kit.h"
 #include "program/CodeFile.h"
 #include "shell/Shell.h"
+#include "support/Kit.h"
 
 namespace keltun::fuzz {
 

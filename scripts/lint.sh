@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The style that the build checks: clang-format (.clang-format) over every
-# C++ file in git, clang-tidy (.clang-tidy, every finding an error) over each
-# of the repository's sources in the build's compile_commands.json, and one
-# tier label on every ctest test.
+# C++ file in git, ShellCheck (.shellcheckrc) over every shell script in git,
+# pyflakes over every Python file in git, clang-tidy (.clang-tidy, every
+# finding an error) over each of the repository's sources in the build's
+# compile_commands.json, and one tier label on every ctest test.
 #
 # usage: lint.sh [BUILD_DIR] [JOBS]
 #        lint.sh --format      formats every C++ file in place instead
@@ -21,6 +22,17 @@ status=0
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 echo "clang-format: ${#files[@]} files"
 clang-format --dry-run -Werror "${files[@]}" || status=1
+
+mapfile -t scripts < <(git ls-files '*.sh')
+command -v shellcheck >/dev/null || { echo "shellcheck is not installed (scripts/deps.sh installs it)"; exit 1; }
+echo "shellcheck: ${#scripts[@]} files"
+shellcheck -x "${scripts[@]}" || status=1
+
+mapfile -t pythons < <(git ls-files '*.py')
+pyflakes=$(command -v pyflakes3 || command -v pyflakes || true)
+[ -n "$pyflakes" ] || { echo "pyflakes is not installed (python3-pyflakes, scripts/deps.sh installs it)"; exit 1; }
+echo "pyflakes: ${#pythons[@]} files"
+"$pyflakes" "${pythons[@]}" || status=1
 
 [ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json: configure the build first"; exit 1; }
 tidy=$(command -v run-clang-tidy || command -v run-clang-tidy-14 || true)

@@ -13,5 +13,5 @@ cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTUN_WE
   -DKELTUN_BENCH=OFF
 cmake --build "$dir" -j "$jobs"
 cd "$dir"
-source "$src/scripts/sanitizer_options.sh" tests/keltun_tests --gtest_filter=-
+source "$src/scripts/sanitizer_options.sh" tests/keltun_host_tests --gtest_filter=-
 ctest --output-on-failure -j "$jobs" -LE '^(e2e|browser|package)$'

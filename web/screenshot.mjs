@@ -5,7 +5,7 @@
 //   node screenshot.mjs [DIR]        (after make web)
 import { Keltun, launch } from './tests/lib.mjs';
 
-const dir = process.argv[2] || new URL('../docs/browser/', import.meta.url).pathname;
+const dir = process.argv[2] || new URL('../pictures/browser/', import.meta.url).pathname;
 const shots = [
   ['main-menu.png', { viewport: { width: 760, height: 470 } }],
   ['phone.png', { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true }, true],

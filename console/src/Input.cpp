@@ -40,7 +40,7 @@ class LineEditor {
     for (;;) {
       placeCursor();
       screen_.showEditCursor(true, insert_ ? CursorShape::HalfBlock : CursorShape::Underline);
-      const Keyboard::Typed typed = con_.nextTyped();
+      const Keyboard::Typed typed = ConsoleParts::nextTyped(con_);
       screen_.showEditCursor(false, CursorShape::Underline);
       const KeyEvent key = typed.key;
       const bool done = key.kind == KeyEvent::Kind::Paste  ? onPaste(typed.paste)

@@ -5,12 +5,6 @@
 
 namespace keltun {
 
-std::string glyphText(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) cp437::appendUtf8(out, static_cast<unsigned char>(c));
-  return out;
-}
-
 std::string rowText(const Frame& frame, int row) {
   std::string out;
   for (int c = 1; c <= kCols; ++c) cp437::appendUtf8(out, frame.at(row, c).ch);
@@ -29,17 +23,6 @@ std::string frameText(const Frame& frame) {
 FirstGlyph firstGlyph(std::string_view utf8) {
   const utf8::Decoded d = utf8::decode(utf8);
   return {d.kind == utf8::Decoded::Kind::Ok ? cp437::codeOf(d.cp) : -1, d.length};
-}
-
-std::optional<std::string> cp437Bytes(std::string_view utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const FirstGlyph g = firstGlyph(utf8.substr(i));
-    if (g.code < 0) return std::nullopt;
-    out.push_back(static_cast<char>(g.code));
-    i += g.length;
-  }
-  return out;
 }
 
 }  // namespace keltun

@@ -1,4 +1,4 @@
-#include "saving/CrenelPanel.h"
+#include "CrenelPanel.h"
 
 #include "console/Input.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "saving/CrenelPanel.h"
+#include "CrenelPanel.h"
 #include "saving/Menus.h"
 
 namespace keltun {

@@ -5,21 +5,41 @@
 
 namespace keltun {
 
+namespace {
+
+// A screen's function, called with what its parameters ask for. One whose
+// parameters differ from its argument in KELTUN_SCREENS does not compile.
+template <ScreenArgument argument>
+Next call(Next (*screen)(Console&), Console& con, CodeFile& /*file*/, const Next& /*next*/) {
+  static_assert(argument == ScreenArgument::None);
+  return screen(con);
+}
+template <ScreenArgument argument>
+Next call(Next (*screen)(Console&, CodeFile&), Console& con, CodeFile& file, const Next& /*next*/) {
+  static_assert(argument == ScreenArgument::None);
+  return screen(con, file);
+}
+template <ScreenArgument argument>
+Next call(Next (*screen)(Console&, CodeFile&, int), Console& con, CodeFile& file, const Next& next) {
+  static_assert(argument == ScreenArgument::Length);
+  return screen(con, file, next.length());
+}
+template <ScreenArgument argument>
+Next call(Next (*screen)(Console&, CodeFile&, char), Console& con, CodeFile& file, const Next& next) {
+  static_assert(argument == ScreenArgument::Letter);
+  return screen(con, file, next.letter());
+}
+
+}  // namespace
+
 Next runScreen(Next next, Console& con, CodeFile& file) {
-  // No default: a screen added to ScreenId but not here is a compile warning.
+#define KELTUN_RUN_SCREEN(id, argument) \
+  case ScreenId::id: return call<ScreenArgument::argument>(id, con, file, next);
   switch (next.screen) {
-    case ScreenId::MainMenu: return MainMenu(con);
-    case ScreenId::AsciiTour: return AsciiTour(con, file);
-    case ScreenId::FullScreenBox: return FullScreenBox(con, file);
-    case ScreenId::LocatedBox: return LocatedBox(con, file);
-    case ScreenId::SpecialBoxGallery: return SpecialBoxGallery(con);
-    case ScreenId::RollYourOwnMenu: return RollYourOwnMenu(con);
-    case ScreenId::RollYourOwnBox: return RollYourOwnBox(con, file, next.length());
-    case ScreenId::SpecialBox: return SpecialBox(con, file, next.letter());
-    case ScreenId::RedoMenu: return RedoMenu(con);
-    case ScreenId::ExitScreen: return ExitScreen(con);
+    KELTUN_SCREENS(KELTUN_RUN_SCREEN)
     case ScreenId::End: return ScreenId::End;
   }
+#undef KELTUN_RUN_SCREEN
   return ScreenId::End;  // not a ScreenId: a value no screen returns
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # --help and --version answer without a terminal (any use of one would fail
 # here, with no controlling terminal); every other argument is refused.
+# shellcheck disable=SC2317 # the *_ok checks are called by name
 set -u
 bin=$1
 tmp=$(mktemp -d)

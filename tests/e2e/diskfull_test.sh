@@ -70,6 +70,7 @@ fi
 kt_expect_eq "$(kt_wait_exit)" "1" "exit status"
 kt_stty_same
 cmp -s "$disk/TESTBOX.BAS" "$work/old.bas" || kt_fail "the earlier file changed: $(od -c "$disk/TESTBOX.BAS")"
+# shellcheck disable=SC2012 # names made by the test, none with a blank
 kt_expect_eq "$(ls -A "$disk" | tr '\n' ' ')" "TESTBOX.BAS filler " "files on the disk"
 
 # Standard output redirected to a file: the report goes there as plain text

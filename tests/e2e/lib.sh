@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared helpers for the end-to-end tests: the real binary in a tmux pane of
 # its own server (own socket), 80x25, TERM=xterm-256color.
 #
@@ -89,8 +90,8 @@ EOF
 
 # The binary's process id (the wrapper's one child), once it runs.
 kt_pid() {
-  local pid i
-  for i in $(seq 1 100); do
+  local pid
+  for _ in $(seq 1 100); do
     pid=$(ps -o pid= --ppid "$KT_PANE_PID" | head -n1 | tr -d ' ')
     if [ -n "$pid" ] && [ "$(readlink -f /proc/"$pid"/exe 2>/dev/null)" = "$KT_BIN" ]; then
       echo "$pid"
@@ -121,8 +122,8 @@ kt_resize() { tmux -L "$KT_SOCK" resize-window -t kt -x "$1" -y "$2"; }
 
 # kt_wait_text TEXT [SECONDS]: until the pane shows TEXT (a fixed string).
 kt_wait_text() {
-  local want=$1 limit=${2:-10} i
-  for i in $(seq 1 $((limit * 20))); do
+  local want=$1 limit=${2:-10}
+  for _ in $(seq 1 $((limit * 20))); do
     kt_text | grep -qF -- "$want" && return 0
     sleep 0.05
   done
@@ -131,8 +132,8 @@ kt_wait_text() {
 
 # kt_wait_gone TEXT [SECONDS]: until the pane no longer shows TEXT.
 kt_wait_gone() {
-  local want=$1 limit=${2:-10} i
-  for i in $(seq 1 $((limit * 20))); do
+  local want=$1 limit=${2:-10}
+  for _ in $(seq 1 $((limit * 20))); do
     kt_text | grep -qF -- "$want" || return 0
     sleep 0.05
   done
@@ -142,8 +143,8 @@ kt_wait_gone() {
 # kt_wait_exit [SECONDS]: prints the exit status as the shell saw it
 # (128 + n for signal n).
 kt_wait_exit() {
-  local limit=${1:-20} i
-  for i in $(seq 1 $((limit * 20))); do
+  local limit=${1:-20}
+  for _ in $(seq 1 $((limit * 20))); do
     if [ -f "$KT_DIR/status" ]; then
       cat "$KT_DIR/status"
       return 0
@@ -177,13 +178,14 @@ kt_wait_key() {
 
 # The same, but returns 1 when the binary ends first.
 kt_wait_key_or_end() {
-  local limit=${1:-20} nr pid call i
+  local limit=${1:-20} nr pid call
   nr=$(kt_ppoll_nr)
-  for i in $(seq 1 $((limit * 20))); do
+  for _ in $(seq 1 $((limit * 20))); do
     [ -f "$KT_DIR/status" ] && return 1
     # Looked up each time: a wrapper may still be about to exec the binary.
     pid=$(ps -o pid= --ppid "$KT_PANE_PID" | head -n1 | tr -d ' ')
     if [ -n "$pid" ] && [ -n "$nr" ] && call=$(cat /proc/"$pid"/syscall 2>/dev/null); then
+      # shellcheck disable=SC2086 # the fields of the call, split
       set -- $call
       [ "$1" = "$nr" ] && [ "${4:-}" = 0x0 ] && return 0
     elif [ -n "$pid" ] && [ -d /proc/"$pid" ]; then
@@ -199,8 +201,7 @@ kt_wait_key_or_end() {
 
 # With KT_JOBS=1: until the wrapper has seen the binary stop.
 kt_wait_stopped() {
-  local i
-  for i in $(seq 1 100); do
+  for _ in $(seq 1 100); do
     [ -e "$KT_DIR/stopped" ] && return 0
     sleep 0.05
   done

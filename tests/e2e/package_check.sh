@@ -57,7 +57,7 @@ for f in ./usr/bin/keltun ./usr/share/man/man1/keltun.1.gz ./usr/share/doc/keltu
     ./usr/share/doc/keltun/changelog.gz; do
   grep -qx "$f" "$tmp/files" || fail "the package lacks $f"
 done
-if grep -vE '^\./$|^\./usr/((bin|share|share/man|share/man/man1|share/doc|share/doc/keltun|share/doc/keltun/docs|share/doc/keltun/docs/[a-z]+|share/lintian|share/lintian/overrides)/)?$|^\./usr/bin/keltun$|^\./usr/share/man/man1/keltun\.1\.gz$|^\./usr/share/doc/keltun/[^/]+$|^\./usr/share/doc/keltun/docs/[a-z]+/[^/]+\.png$|^\./usr/share/lintian/overrides/keltun$' \
+if grep -vE '^\./$|^\./usr/((bin|share|share/man|share/man/man1|share/doc|share/doc/keltun|share/doc/keltun/pictures|share/doc/keltun/pictures/[a-z]+|share/lintian|share/lintian/overrides)/)?$|^\./usr/bin/keltun$|^\./usr/share/man/man1/keltun\.1\.gz$|^\./usr/share/doc/keltun/[^/]+$|^\./usr/share/doc/keltun/pictures/[a-z]+/[^/]+\.png$|^\./usr/share/lintian/overrides/keltun$' \
     "$tmp/files"; then
   fail "files the package should not hold (above)"
 fi
@@ -65,10 +65,10 @@ grep -qx ./usr/share/doc/keltun/LICENSE "$tmp/files" || fail "the package lacks 
 # Expat for the code; the pictures, drawn with console-data's font, under its GPL-2.
 copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/keltun/copyright)
 grep -q '^License: Expat$' <<<"$copyright" || fail "no Expat licence in copyright"
-for dir in $(grep -oE '^\./usr/share/doc/keltun/docs/[a-z]+/' "$tmp/files" | sort -u | sed 's|^\./usr/share/doc/keltun/||'); do
+while read -r dir; do
   awk -v dir="$dir" '/^Files:/ { covers = index($0, " " dir "*") > 0 } covers && /^License: GPL-2$/ { found = 1 }
       END { exit !found }' <<<"$copyright" || fail "copyright gives the pictures in $dir no GPL-2 stanza"
-done
+done < <(grep -oE '^\./usr/share/doc/keltun/pictures/[a-z]+/' "$tmp/files" | sort -u | sed 's|^\./usr/share/doc/keltun/||')
 
 # Unpacked anywhere, it runs without a terminal.
 dpkg-deb -x "$deb" "$tmp/unpacked"

@@ -361,7 +361,7 @@ for row in "${rows[@]}"; do
   kt_wait_text "... SAVING BOX"
   kt_keys f
   if [ "$report" = either ]; then
-    for i in $(seq 1 200); do
+    for _ in $(seq 1 200); do
       kt_text | grep -qF "Thanks for using KELTUN" && break
       kt_text | grep -qF "Hit any key to return to system" && break
       sleep 0.05
@@ -390,7 +390,7 @@ for row in "${rows[@]}"; do
   [ -z "$left" ] || kt_fail "$name: temporary file left: $left"
   chmod 755 "$d"
   kt_cleanup
-  KT_SOCK= KT_DIR=
+  KT_SOCK='' KT_DIR=''
   ran=$((ran + 1))
 done
 echo "PASS ($ran runs)"

@@ -38,7 +38,7 @@ WRAP
     # fsync. The signal stays pending until the delay is over and arrives as
     # fsync returns, before the rename.
     temp=
-    for i in $(seq 1 200); do
+    for _ in $(seq 1 200); do
       temp=$(find "$d" -name '.TESTBOX.BAS.*' -size "${size}c" | head -n1)
       [ -n "$temp" ] && break
       sleep 0.05
@@ -54,7 +54,7 @@ WRAP
     kt_expect_eq "$(ls -A "$d")" "TESTBOX.BAS" "files after SIG$sig"
     cmp -s "$d/TESTBOX.BAS" "$work/old.bas" || kt_fail "SIG$sig: the earlier file changed"
     kt_cleanup
-    KT_SOCK= KT_DIR=
+    KT_SOCK='' KT_DIR=''
   done
 done
 echo PASS

@@ -16,6 +16,6 @@ for sig in TERM HUP INT QUIT SEGV ABRT USR1 USR2 ALRM VTALRM PROF XCPU RTMIN; do
   kt_text | grep -qF "▌▌▌" || kt_fail "the last screen is gone after SIG$sig"
   kt_paste_mode_off
   kt_cleanup
-  KT_SOCK= KT_DIR=
+  KT_SOCK='' KT_DIR=''
 done
 echo PASS

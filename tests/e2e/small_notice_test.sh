@@ -7,8 +7,7 @@ source "$(dirname "$0")/lib.sh"
 
 # Until the binary has read every byte typed so far and rung the bell.
 wait_dropped() {
-  local i
-  for i in $(seq 1 200); do
+  for _ in $(seq 1 200); do
     if [ "$(tmux -L "$KT_SOCK" display -p -t kt '#{window_bell_flag}')" = 1 ] &&
       python3 - "$KT_TTY" <<'PY'; then
 import fcntl, os, struct, sys, termios
@@ -55,7 +54,7 @@ for size in "20 5" "60 20"; do
   kt_stty_same
   [ -e "$KT_DIR/TESTBOX.BAS" ] && kt_fail "${size}: TESTBOX.BAS was written"
   kt_cleanup
-  KT_SOCK= KT_DIR=
+  KT_SOCK='' KT_DIR=''
 
   # Ctrl+C on the notice.
   kt_start "$1" "$cols" "$rows"
@@ -67,7 +66,7 @@ for size in "20 5" "60 20"; do
   kt_text | grep -qF "Ctrl+C quits." && kt_fail "${size}: the notice outlived the program"
   kt_paste_mode_off
   kt_cleanup
-  KT_SOCK= KT_DIR=
+  KT_SOCK='' KT_DIR=''
 
   # A signal on the notice: the notice goes with the program.
   kt_start "$1" "$cols" "$rows"
@@ -77,6 +76,6 @@ for size in "20 5" "60 20"; do
   kt_stty_same
   kt_text | grep -qF "Ctrl+C quits." && kt_fail "${size}: the notice outlived a signal exit"
   kt_cleanup
-  KT_SOCK= KT_DIR=
+  KT_SOCK='' KT_DIR=''
 done
 echo PASS

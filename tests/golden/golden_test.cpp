@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "host/cp437.h"
-#include "kit/Shots.h"
 #include "support/Harness.h"
 #include "support/Look.h"
+#include "support/Shots.h"
 
 namespace keltun {
 namespace {

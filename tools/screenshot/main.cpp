@@ -15,8 +15,8 @@
 
 #include "Font.h"
 #include "Picture.h"
-#include "kit/Kit.h"
-#include "kit/Shots.h"
+#include "support/Kit.h"
+#include "support/Shots.h"
 
 namespace fs = std::filesystem;
 using namespace keltun::shot;

@@ -11,7 +11,7 @@
 
 #include "Font.h"
 #include "Picture.h"
-#include "kit/Shots.h"
+#include "support/Shots.h"
 
 namespace keltun::shot {
 namespace {
@@ -262,9 +262,9 @@ TEST(Shot, EveryPictureOfTheListIsInTheRepository) {
   for (const auto& s : parseShots(readMaybeGzipped(source / "tools/screenshot/shots.txt")))
     listed.insert(s.name);
   std::set<std::string> committed;
-  for (const auto& e : fs::directory_iterator(source / "docs/screenshots"))
+  for (const auto& e : fs::directory_iterator(source / "pictures/screenshots"))
     if (e.path().extension() == ".png") committed.insert(e.path().stem().string());
-  EXPECT_EQ(listed, committed) << "run `make screenshots` and commit docs/screenshots/";
+  EXPECT_EQ(listed, committed) << "run `make screenshots` and commit pictures/screenshots/";
 }
 
 }  // namespace

@@ -130,7 +130,6 @@ class Console {
   std::string waitKey() { return keyboard_.waitKey(); }
   // The next key whole, extended ones included, waiting for one.
   KeyEvent nextKey() { return keyboard_.nextKey(); }
-  Keyboard::Typed nextTyped() { return keyboard_.nextTyped(); }
   void pause(int seconds) { keyboard_.pause(seconds); }
   void delayDiscarding(int seconds) { keyboard_.delayDiscarding(seconds); }
 
@@ -150,7 +149,8 @@ class Console {
   static constexpr std::uint64_t kMaxRingsPerFrame = std::uint64_t{kRows} * kCols;
 
  private:
-  // The console's own typed input writes to the screen directly.
+  // The console's own typed input writes to the screen directly and takes
+  // pastes whole.
   friend struct ConsoleParts;
 
   Host& host_;

@@ -1,19 +1,14 @@
 #pragma once
-// A frame, or cp437 bytes, as readable UTF-8 text, and UTF-8 glyphs back to
-// cp437 bytes: for the browser page's text copy, test expectations and the
-// key scripts of the tools.
+// A frame as readable UTF-8 text, for the browser page's text copy and the
+// tests, and the cp437 code of a UTF-8 glyph, for the tools' key scripts.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "host/Host.h"
 
 namespace keltun {
-
-// cp437 bytes as their glyphs (0 and 255 as blanks).
-std::string glyphText(std::string_view bytes);
 
 // One row (1-25) as 80 glyphs.
 std::string rowText(const Frame& frame, int row);
@@ -28,8 +23,5 @@ struct FirstGlyph {
   std::size_t length;
 };
 FirstGlyph firstGlyph(std::string_view utf8);
-
-// The cp437 bytes of UTF-8 text; nothing when a glyph has no code.
-std::optional<std::string> cp437Bytes(std::string_view utf8);
 
 }  // namespace keltun

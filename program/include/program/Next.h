@@ -8,19 +8,31 @@
 
 namespace keltun {
 
+// Every screen, once: ScreenId, the screens' names and the shell's dispatcher
+// (shell/src/Run.cpp) are made from this list. Each screen is a function
+// named as its id; the second column is what it is run with.
+#define KELTUN_SCREENS(X)    \
+  X(MainMenu, None)          \
+  X(AsciiTour, None)         \
+  X(FullScreenBox, None)     \
+  X(LocatedBox, None)        \
+  X(SpecialBoxGallery, None) \
+  X(RollYourOwnMenu, None)   \
+  X(RollYourOwnBox, Length)  \
+  X(SpecialBox, Letter)      \
+  X(RedoMenu, None)          \
+  X(ExitScreen, None)
+
+// A screen's argument: none, a pattern length (2, 4, 8 or 10) or a design
+// letter ('A' to 'L').
+enum class ScreenArgument : std::uint8_t { None, Length, Letter };
+
+#define KELTUN_SCREEN_ID(id, argument) id,
 enum class ScreenId : std::uint8_t {
-  MainMenu,
-  AsciiTour,
-  FullScreenBox,
-  LocatedBox,
-  SpecialBoxGallery,
-  RollYourOwnMenu,
-  RollYourOwnBox,  // argument: the pattern length, 2, 4, 8 or 10
-  SpecialBox,      // argument: the design letter, 'A' to 'L'
-  RedoMenu,
-  ExitScreen,
-  End,  // the run is over
+  KELTUN_SCREENS(KELTUN_SCREEN_ID)  //
+  End,                              // the run is over
 };
+#undef KELTUN_SCREEN_ID
 
 // Which screen runs next, and what it is run with. A screen that takes no
 // argument is named by its id alone: `return ScreenId::MainMenu;`.

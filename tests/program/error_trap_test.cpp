@@ -1,8 +1,6 @@
 // The error trap: which errors the program survives, and what a failed unit
 // of work leaves behind.
 
-#include "program/ErrorTrap.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "console/Error.h"
 #include "host/HeadlessHost.h"
 #include "program/CodeFile.h"
+#include "program/ErrorTrap.h"
 #include "support/Harness.h"
 
 namespace keltun {

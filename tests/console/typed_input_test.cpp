@@ -1,18 +1,17 @@
 // The line editor and the retry loop, driven by key scripts.
 
-#include "console/Input.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "console/Error.h"
-#include "support/Harness.h"
+#include "console/Input.h"
+#include "support/ConsoleHarness.h"
 
 namespace keltun {
 namespace {
 
-using testing::Harness;
+using testing::ConsoleHarness;
 using When = HeadlessHost::When;
 
 constexpr KeyEvent kLeft = KeyEvent::ext(75), kRight = KeyEvent::ext(77), kHome = KeyEvent::ext(71),
@@ -20,7 +19,7 @@ constexpr KeyEvent kLeft = KeyEvent::ext(75), kRight = KeyEvent::ext(77), kHome 
                    kCtrlRight = KeyEvent::ext(116), kCtrlEnd = KeyEvent::ext(117), kUp = KeyEvent::ext(72),
                    kF1 = KeyEvent::ext(59);
 
-class InputTest : public Harness {
+class InputTest : public ConsoleHarness {
  protected:
   void SetUp() override { con.clearScreen(); }
   // Types the script (keys or text) and returns the text answer.

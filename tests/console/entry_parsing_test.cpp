@@ -1,12 +1,12 @@
 // Reading entries as values, and every way an entry is rejected.
 
-#include "console/Entry.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cfloat>
 #include <string>
+
+#include "console/Entry.h"
 
 namespace keltun {
 namespace {

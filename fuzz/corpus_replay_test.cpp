@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Targets.h"
-#include "kit/Kit.h"
+#include "support/Kit.h"
 
 namespace keltun {
 namespace {

@@ -1,13 +1,12 @@
 // Number text, formatted fields and the rounding of reals to integers.
 
-#include "console/NumberText.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "console/Console.h"
 #include "console/Error.h"
+#include "console/NumberText.h"
 #include "host/HeadlessHost.h"
 
 namespace keltun {

@@ -134,7 +134,7 @@ TEST_F(SaveFlowTest, SavingWritesTheStatementsThatRedrawTheBox) {
     con.setColor(10, 0);  // the save menu left yellow; the gallery leaves light green
     host.type("1\r");
     EXPECT_EQ(SpecialBox(con, file, d.letter), ScreenId::MainMenu) << d.letter;
-    // What the lines draw is SavedProgram's to check (saved_program_test.cpp).
+    // What the lines draw is SavedProgram's to check (shell/saved_files_redraw_their_boxes_test.cpp).
     EXPECT_TRUE(saved().starts_with("CLS\r\n")) << d.letter;
     EXPECT_EQ(lineCount(saved()), lines[i]) << d.letter;
     EXPECT_FALSE(file.isOpen()) << d.letter;

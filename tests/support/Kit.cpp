@@ -1,4 +1,4 @@
-#include "kit/Kit.h"
+#include "support/Kit.h"
 
 #include <stdlib.h>
 

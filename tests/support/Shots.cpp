@@ -1,4 +1,4 @@
-#include "kit/Shots.h"
+#include "support/Shots.h"
 
 #include <cctype>
 #include <sstream>
