@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     if (host) host->restore();
   };
   int status = 1;
+  bool damaged = false;
   try {
     std::string whyNot;
     host = keltun::TerminalHost::open(whyNot);
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     keltun::Console con(*host);
     keltun::CodeFile file(keltun::signalSafeTempFiles());
     status = keltun::runProgram(con, file);
+    damaged = file.damaged();
   } catch (const keltun::QuitOnNotice&) {
     // Status 130, as a shell reports a program ended by Ctrl+C.
     restore();
@@ -82,5 +84,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   restore();
+  // Below the report, which names the first failure as always.
+  if (damaged)
+    std::fputs(
+        "keltun: TESTBOX.BAS is damaged: the save could neither put the earlier file back nor finish "
+        "the new one, and it now holds parts of both\n",
+        stderr);
   return status;
 }

@@ -5,9 +5,11 @@
 # ordinary user (root ignores permission bits, so such rows run the binary as
 # nobody through setpriv), ACLs and extended attributes, huge files under a
 # memory limit, faults injected into fsync, into the restore's writes and
-# into the copy of an attribute (an LD_PRELOAD shim), a device name swapped
-# for a symlink and a FIFO, closed standard descriptors and a blocked signal
-# mask. Afterwards the contents, mode, owner and links are what they should
+# into the copy of an attribute (an LD_PRELOAD shim), an in-place save whose
+# put-back meets a byte-exact size limit or writes that keep failing, calls
+# interrupted by a signal, the temporary file's mode as created, a device
+# name swapped for a symlink and a FIFO or for another device's node on the
+# same inode, closed standard descriptors and a blocked signal mask. Afterwards the contents, mode, owner and links are what they should
 # be, and no temporary .TESTBOX.BAS.* is left anywhere.
 # What a save does to links, devices and owners without a limit is checked
 # in-process (CodeFileKeeps in tests/codefile_test.cpp).
@@ -32,9 +34,13 @@ printf 'CLS\r\nPRINT STRING$(160, 219 )\r\nFOR I%% = 3 TO 21\r\nPRINT STRING$(6,
 # "saved" means no report: the save went through; "either" that a race
 # decides. How it runs is "none" or a comma-separated list of:
 #   fsize        ulimit -f 0          fsize1   ulimit -f 1 (512 bytes)
+#   fsize60      a limit of exactly 60 bytes (prlimit)
 #   vmem         ulimit -v 3000000    closed   descriptors 0, 1 and 2 closed
 #   blocked      SIGWINCH and SIGCONT blocked by the caller
-#   fail:CALLS   the shim fails these calls (fsync, pwrite, fsetxattr)
+#   fail:CALLS   the shim fails these calls (fsync, pwrite, write@N from the
+#                Nth write to a file on, fsetxattr; reuse swaps the device)
+#   eintr:CALLS  the shim interrupts each of these calls once (EINTR)
+#   log          the shim logs the temporary file's mode to $top/log
 rows=(
   "regular|me|fsize|Disk full"
   "suid_link|me|fsize|Disk full"
@@ -49,6 +55,14 @@ rows=(
   "huge_sparse_link|me|vmem|saved"
   "big_link|me|fsize1,fail:fsync|Device I/O error"
   "restore_fails|me|fail:fsync:pwrite|Device I/O error"
+  "exact_limit|me|fsize60|Disk full"
+  "exact_limit_stuck|me|fsize60,fail:pwrite|Disk full"
+  "grown_link|me|fail:write@2:pwrite|Device I/O error"
+  "regular|me|eintr:fsync|saved"
+  "long_link|me|eintr:fsync:ftruncate:write:pwrite:pread|saved"
+  "temp_mode|me|log|saved"
+  "temp_owner|root|log|saved"
+  "device_reuse|root|fail:reuse|Path/File access error"
   "device_swap|root|none|either"
   "write_only|user|none|Permission denied"
   "regular|me|fsize,closed|Disk full"
@@ -125,29 +139,82 @@ check_huge_sparse_link() {
   kt_expect_eq "$(stat -c '%i %h' "$d/TESTBOX.BAS")" "$(stat -c '%i 2' "$o/twin")" "inode, links"
 }
 
+# TESTBOX.BAS as a copy of $1, hard-linked from $o/twin.
+linked_copy() { cp "$1" "$d/TESTBOX.BAS" && ln "$d/TESTBOX.BAS" "$o/twin"; }
+# The twin holds the bytes of $1 and is still TESTBOX.BAS.
+twin_holds() {
+  cmp -s "$o/twin" "$1" || kt_fail "$name: not $(basename "$1"): $(stat -c %s "$o/twin") bytes, $(head -c 40 "$o/twin" | od -An -c | head -2)"
+  kt_expect_eq "$(stat -c '%i %h' "$d/TESTBOX.BAS")" "$(stat -c '%i 2' "$o/twin")" "inode, links"
+}
+
 # 10 MB, hard-linked, a 512-byte size limit and fsync failing: putting back
 # the few bytes the save overwrote stays within the limit.
 setup_big_link() {
   python3 -c 'import sys; sys.stdout.buffer.write(open(sys.argv[1], "rb").read() + b"REM" * 3495254 + b"\r\n")' \
     "$work/old.bas" >"$top/big.bas"
-  cp "$top/big.bas" "$d/TESTBOX.BAS"
-  ln "$d/TESTBOX.BAS" "$o/twin"
+  linked_copy "$top/big.bas"
 }
-check_big_link() {
-  cmp -s "$o/twin" "$top/big.bas" || kt_fail "big_link: the old bytes are not whole ($(stat -c %s "$o/twin") bytes)"
-  kt_expect_eq "$(stat -c '%i %h' "$d/TESTBOX.BAS")" "$(stat -c '%i 2' "$o/twin")" "inode, links"
-}
+check_big_link() { twin_holds "$top/big.bas"; }
 
 # fsync fails and so do the restore's writes: the save goes forward, and the
 # new file stands whole (not its bytes over the old file's tail).
 setup_restore_fails() {
   { cat "$work/old.bas"; printf 'REM %0400d\r\n' 0; } >"$top/long.bas"
-  cp "$top/long.bas" "$d/TESTBOX.BAS"
-  ln "$d/TESTBOX.BAS" "$o/twin"
+  linked_copy "$top/long.bas"
 }
-check_restore_fails() {
-  want_bytes "$o/twin" saved
-  kt_expect_eq "$(stat -c '%i %h' "$d/TESTBOX.BAS")" "$(stat -c '%i 2' "$o/twin")" "inode, links"
+check_restore_fails() { twin_holds "$work/new.bas"; }
+
+# 17,000 bytes, hard-linked, and a file size limit of exactly 60 bytes: the
+# save's first 60 bytes go in, the 61st is refused, and those 60 are put back.
+setup_exact_limit() {
+  python3 -c 'import sys; sys.stdout.buffer.write(open(sys.argv[1], "rb").read().ljust(16998, b"R") + b"\r\n")' \
+    "$work/old.bas" >"$top/17000.bas"
+  linked_copy "$top/17000.bas"
+}
+check_exact_limit() { twin_holds "$top/17000.bas"; }
+
+# The same, and the writes that would put the 60 bytes back fail too, as do
+# those that would finish the new file: neither can be had, and the program
+# says so below its report.
+setup_exact_limit_stuck() { setup_exact_limit; }
+check_exact_limit_stuck() {
+  head -c 60 "$o/twin" >"$top/first60"
+  head -c 60 "$work/new.bas" | cmp -s - "$top/first60" || kt_fail "exact_limit_stuck: not the new first 60 bytes: $(od -An -c "$top/first60")"
+  kt_text | grep -qF "keltun: TESTBOX.BAS is damaged" || kt_fail "exact_limit_stuck: the damage is not told"
+}
+
+# Five bytes, hard-linked; the growth is written, then every write fails:
+# cutting the growth off alone puts the old file back.
+setup_grown_link() { printf 'OLD\r\n' >"$top/five.bas"; linked_copy "$top/five.bas"; }
+check_grown_link() { twin_holds "$top/five.bas"; }
+
+# Longer than the save and hard-linked, so that it is cut in place.
+setup_long_link() { setup_restore_fails; }
+check_long_link() { check_restore_fails "$1"; }
+
+# The temporary file is its owner's alone until it has the old file's mode
+# and owner, and has them before its first byte.
+setup_temp_mode() { cp "$work/old.bas" "$d/TESTBOX.BAS"; chmod 0640 "$d/TESTBOX.BAS"; }
+check_temp_mode() {
+  want_bytes "$d/TESTBOX.BAS" "$1"
+  kt_expect_eq "$(cat "$top/log")" "created 600 $(id -u):$(id -g)
+written 640 $(id -u):$(id -g)" "the temporary file's mode"
+}
+setup_temp_owner() { setup_temp_mode && chown 4321:4322 "$d/TESTBOX.BAS"; }
+check_temp_owner() {
+  want_bytes "$d/TESTBOX.BAS" "$1"
+  kt_expect_eq "$(cat "$top/log")" "created 600 $(id -u):$(id -g)
+written 640 4321:4322" "the temporary file's mode and owner"
+}
+
+# /dev/null's numbers at TESTBOX.BAS, replaced between the look and the open
+# by /dev/full's node on the same inode: only the device numbers tell.
+setup_device_reuse() {
+  mknod "$d/TESTBOX.BAS" c 1 3 || return 1
+  : 2>/dev/null >"$d/TESTBOX.BAS" || return 1  # a file system mounted nodev
+}
+check_device_reuse() {
+  kt_expect_eq "$(stat -c '%F %t:%T' "$d/TESTBOX.BAS")" "character special file 1:7" "the node swapped in"
 }
 
 # A device node whose name a loop swaps with a symlink to another file and
@@ -229,24 +296,33 @@ for row in "${rows[@]}"; do
   prelude=()
   redirect=""
   fail=""
+  eintr=""
+  log=""
   for part in ${how//,/ }; do
     case $part in
       none) ;;
       fsize) prelude+=("ulimit -f 0") ;;
       fsize1) prelude+=("ulimit -f 1") ;;
+      fsize60) runner+=(prlimit --fsize=60:60); command -v prlimit >/dev/null || runner=(none) ;;
       vmem) prelude+=("ulimit -v 3000000") ;;
       closed) redirect="<&- >&- 2>&-" ;;
       blocked) runner+=(python3 -c "'import os, signal, sys; signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGWINCH, signal.SIGCONT]); os.execv(sys.argv[1], sys.argv[1:])'") ;;
       fail:*) fail=${part#fail:}; fail=${fail//:/,} ;;
+      eintr:*) eintr=${part#eintr:}; eintr=${eintr//:/,} ;;
+      log) log=1 ;;
     esac
   done
-  if [ -n "$fail" ] && [ -z "$shim" ]; then
+  if [ "${runner[*]}" = none ]; then
+    echo "$name: prlimit is missing: skipped"
+    continue
+  fi
+  if [ -n "$fail$eintr$log" ] && [ -z "$shim" ]; then
     echo "$name: no C compiler for the fault shim: skipped"
     continue
   fi
   case $who in
     root)
-      [ $root = 1 ] || { echo "$name: needs root to give a file to another user: skipped"; continue; } ;;
+      [ $root = 1 ] || { echo "$name: needs root to give a file to another user or make a device node: skipped"; continue; } ;;
     user)
       if [ $root = 1 ]; then
         command -v setpriv >/dev/null || { echo "$name: setpriv is missing: skipped"; continue; }
@@ -271,7 +347,10 @@ for row in "${rows[@]}"; do
     echo "#!/bin/sh"
     echo "cd \"$d\" || exit 99"
     for line in "${prelude[@]}"; do echo "$line"; done
-    [ -n "$fail" ] && echo "export KELTUN_FAIL=$fail LD_PRELOAD=\"$shim\""
+    [ -n "$fail$eintr$log" ] && echo "export LD_PRELOAD=\"$shim\""
+    [ -n "$fail" ] && echo "export KELTUN_FAIL=$fail"
+    [ -n "$eintr" ] && echo "export KELTUN_EINTR=$eintr"
+    [ -n "$log" ] && echo "export KELTUN_LOG=\"$top/log\""
     echo "exec ${runner[*]} \"$bin\" $redirect"
   } >"$top/keltun"
   chmod 755 "$top/keltun"

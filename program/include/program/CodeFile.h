@@ -9,13 +9,16 @@
 // there:
 //
 //   nothing, or a plain file    a temporary file beside it, renamed over it on
-//                               Close; a new file gets 0666 less the umask
+//                               Close; created 0600 and given the old file's
+//                               owner, attributes and mode (a new file: what
+//                               0666 gets there) before its first byte
 //   a symlink                   the same, beside the file it points to
 //   a hard link, a file whose   rewritten in place on Close; only the bytes it
 //   owner or attributes a new   overwrites are kept, and put back if the save
 //   file could not keep, or a   fails (it needs to read them: a write-only
-//   directory that takes no     file there is refused)
-//   new file
+//   directory that takes no     file there is refused); whatever fails, the
+//   new file                    file is the old one or the new one, whole, or
+//                               damaged() says it is neither
 //   a character device          written straight through (/dev/null, say),
 //                               once it is known to be the node examined
 //
@@ -74,6 +77,9 @@ class CodeFile {
   // The error trap's reset: a file holding only "CLS", closed.
   void reset();
   bool isOpen() const;
+  // After a failed in-place save that could neither put the old file back
+  // nor finish the new one: the file holds parts of both.
+  bool damaged() const;
 
   std::filesystem::path path() const;
 
