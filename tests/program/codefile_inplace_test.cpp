@@ -1,8 +1,6 @@
 // A save rewritten in place, as a hard link is: both names show the new
 // text, and a write that fails leaves one whole file, old or new.
 
-#include "program/CodeFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "program/CodeFile.h"
 #include "support/Harness.h"
 #include "support/SaveKit.h"
 

@@ -2,10 +2,8 @@
 // written through, and what is refused (a symlink to nowhere, a FIFO, a
 // directory, a node swapped under the save, a directory that is gone).
 
-#include "program/CodeFile.h"
-
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -21,6 +19,7 @@
 #include <thread>
 
 #include "console/Error.h"
+#include "program/CodeFile.h"
 #include "support/Harness.h"
 #include "support/SaveKit.h"
 

@@ -3,10 +3,8 @@
 // ACLs and attributes carried over, and a disk that fills while the
 // temporary file is written.
 
-#include "program/CodeFile.h"
-
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -21,6 +19,7 @@
 
 #include "console/Error.h"
 #include "host/HeadlessHost.h"
+#include "program/CodeFile.h"
 #include "shell/Shell.h"
 #include "support/Harness.h"
 #include "support/SaveKit.h"

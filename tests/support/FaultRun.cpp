@@ -48,7 +48,6 @@ std::string readAll(int fd) {
   return s;
 }
 
-
 }  // namespace
 
 Outcome runInChild(const ChildRun& run) {

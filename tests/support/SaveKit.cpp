@@ -106,7 +106,6 @@ std::optional<std::string> attribute(const fs::path& p, const char* name) {
   return std::string(buf, static_cast<std::size_t>(n));
 }
 
-
 void expectStanding(std::initializer_list<StandingCase> cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
