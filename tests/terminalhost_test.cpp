@@ -247,9 +247,11 @@ constexpr std::string_view kFence = "\x1b[c";
 // on black, each set at start and undone on the way out; the Linux console
 // gets none of them.
 TEST_F(TerminalHostTest, OurModesAreSetAtStartAndUndoneAtTheEnd) {
+  using Mux = TerminalHost::Options::Multiplexer;
   struct Case {
     const char* term;
     std::vector<std::string_view> start, end, never;
+    Mux mux = Mux::None;
   };
   const Case cases[] = {
       {"xterm-256color",
@@ -266,10 +268,23 @@ TEST_F(TerminalHostTest, OurModesAreSetAtStartAndUndoneAtTheEnd) {
        {kKeypadOff, kMetaEscOff, kForegroundReset},
        {kCursorGrey, kCursorReset}},
       {"linux", {}, {}, {kKeypadOn, kKeypadOff, "\x1b[?1036", "\x1b]"}},
+      // Alt for the terminal around a multiplexer too, through its passthrough.
+      {"tmux-256color",
+       {"\x1bPtmux;\x1b\x1b[?1036s\x1b\x1b[?1036h\x1b\\"},
+       {"\x1bPtmux;\x1b\x1b[?1036r\x1b\\"},
+       {"\x1bP\x1b"},
+       Mux::Tmux},
+      {"screen",
+       {"\x1bP\x1b[?1036s\x1b[?1036h\x1b\\"},
+       {"\x1bP\x1b[?1036r\x1b\\"},
+       {"\x1bPtmux"},
+       Mux::Screen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
-    reopen(options(c.term));
+    TerminalHost::Options o = options(c.term);
+    o.multiplexer = c.mux;
+    reopen(o);
     host_->restore();
     // The end is one write; the console's ends with paste mode off, the
     // others' with the fence.

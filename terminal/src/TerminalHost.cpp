@@ -58,6 +58,7 @@ class TtyHost final : public TerminalHost {
         decoder_(family_),
         renderer_(colorModeFor(options.term, options.colorterm)),
         linux_(family_ == TermFamily::Linux),
+        multiplexer_(options.multiplexer),
         answerNs_(std::chrono::nanoseconds(options.answerTimeout).count()),
         start_(monotonicNs()),
         inputRedirected_((closedAtStart & 1) == 0 && ::isatty(STDIN_FILENO) == 0),
@@ -188,6 +189,8 @@ class TtyHost final : public TerminalHost {
     if (linux_) return;
     out += esc::kKeypadOn;
     out += esc::kMetaEscOn;
+    if (multiplexer_ == Options::Multiplexer::Tmux) out += esc::kTmuxMetaEscOn;
+    if (multiplexer_ == Options::Multiplexer::Screen) out += esc::kScreenMetaEscOn;
     out += family_ == TermFamily::Mlterm ? esc::kForegroundColour : esc::kCursorColour;
   }
   // And what undoes them, on every way out.
@@ -196,6 +199,8 @@ class TtyHost final : public TerminalHost {
     out += esc::kKeypadOff;
     // The caller's own setting of the meta mode, where the terminal told it.
     out += metaWasOn_ ? esc::kMetaEscOn : esc::kMetaEscOff;
+    if (multiplexer_ == Options::Multiplexer::Tmux) out += esc::kTmuxMetaEscBack;
+    if (multiplexer_ == Options::Multiplexer::Screen) out += esc::kScreenMetaEscBack;
     if (family_ != TermFamily::Mlterm) {
       out += esc::kCursorColourReset;
     } else if (foregroundWas_.empty()) {
@@ -396,6 +401,7 @@ class TtyHost final : public TerminalHost {
   KeyDecoder decoder_;
   Renderer renderer_;
   bool linux_;
+  Options::Multiplexer multiplexer_;
   std::int64_t answerNs_;
   std::int64_t start_;
   bool inputRedirected_;
@@ -469,6 +475,11 @@ TerminalHost::Options TerminalHost::Options::fromEnvironment() {
   Options o;
   o.term = env("TERM");
   o.colorterm = env("COLORTERM");
+  if (!env("TMUX").empty()) {
+    o.multiplexer = Options::Multiplexer::Tmux;
+  } else if (!env("STY").empty()) {
+    o.multiplexer = Options::Multiplexer::Screen;
+  }
   return o;
 }
 
