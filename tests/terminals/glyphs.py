@@ -176,11 +176,11 @@ def geometry(pic):
     whole size, centred on it. (x, y, cell width, cell height), or a reason."""
     box = find_screen(pic, greenish)
     if box is None:
-        return "no green full-screen box on the save menu"
+        return "no green on the save menu: its full-screen box of blocks (█) is not drawn"
     x, y, w, h = box
     cw, ch = round(w / COLS), round(h / 23)
     if cw < 4 or ch < 8 or abs(cw * COLS - w) > COLS // 4 or abs(ch * 23 - h) > ch // 2:
-        return f"the full-screen box is {w} x {h} pixels, not 80 x 23 cells"
+        return f"the save menu's full-screen box of blocks (█) is not drawn: {w} x {h} pixels of green, not 80 x 23 cells"
     x, y = x - (cw * COLS - w) // 2, y - (ch * 23 - h) // 2
     if x < 0 or y < 0 or x + cw * COLS > pic.width or y + ch * ROWS > pic.height:
         return f"the screen's {cw} x {ch} pixel cells at {x}, {y} do not fit the window"
@@ -237,7 +237,7 @@ def compare(pic, geo, golden, font):
                 inner = sum(ink(x, y) for y in range(1, ch - 1) for x in range(1, cw - 1)) / ((ch - 2) * (cw - 2))
                 if blank and inner > 0.06:
                     faults.append((r, c, ch_, "ink on a blank cell"))
-                elif not blank and inner < 0.02:
+                elif not blank and sum(ink(x, y) > 0.5 for y in range(1, ch - 1) for x in range(1, cw - 1)) < 2:
                     faults.append((r, c, ch_, "blank"))
                 continue
             want = vga_features(bitmap, code)

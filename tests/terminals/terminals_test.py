@@ -196,10 +196,10 @@ def grey_cursor(env, window, tries=8):
 
 
 def blinks(env, window):
-    """Whether anything in the window changes in 1.2 s while KELTUN waits
+    """Whether anything in the window changes in 1.6 s while KELTUN waits
     for a key: only the cursor can."""
     first = screenshot(env, window)
-    end = time.monotonic() + 1.2
+    end = time.monotonic() + 1.6
     while time.monotonic() < end:
         time.sleep(0.2)
         if screenshot(env, window) != first:
@@ -229,9 +229,10 @@ def window_size(env, window):
 def resize(env, window, width, height, pid, fits):
     """The window made width x height pixels, until KELTUN's terminal is
     as large as `fits` wants, and the screen repainted."""
+    phase(f"window {width} x {height}")
     run(["xdotool", "windowsize", "--sync", window, str(width), str(height)], env=env)
     wait_until(f"the terminal did not take the size {width} x {height} px", 10, lambda: fits(*pty_size(pid)))
-    time.sleep(0.5)
+    time.sleep(0.3)
 
 
 def luminance(rgb):
@@ -267,8 +268,22 @@ def hex_colour(rgb):
     return "#%02X%02X%02X" % rgb
 
 
-def check_screen(env, window, golden, font, geo, name):
+def settled_screenshot(env, window):
+    """A screenshot once the terminal has drawn all it will: some paint
+    a while after the program has written (Konsole)."""
     shot = screenshot(env, window)
+    for _ in range(6):
+        time.sleep(0.1)
+        again = screenshot(env, window)
+        if again == shot:
+            break
+        shot = again
+    return shot
+
+
+def check_screen(env, window, golden, font, geo, name):
+    phase(f"compare with {golden}")
+    shot = settled_screenshot(env, window)
     if os.environ.get("KELTUN_TERMINALS_SHOTS"):
         with open(os.path.join(os.environ["KELTUN_TERMINALS_SHOTS"], f"{name}.{golden}.ppm"), "wb") as f:
             f.write(shot)
@@ -328,7 +343,7 @@ def find_window(name, env):
 
 def wait_for_key(pid, what):
     """KELTUN waiting for a key with no timeout, after the key just typed."""
-    time.sleep(0.3)
+    time.sleep(0.15)
     wait_until(what, 20, lambda: waiting(pid, untimed=True))
 
 
@@ -395,13 +410,14 @@ python3 "{work}/after.py" "{work}/after"
         wait_until("the typed answer never waited for a key", 30, lambda: waiting(pid, untimed=True))
         if name in OWN_CURSOR_COLOUR and not grey_cursor(env, window):
             raise Failure("the cursor cannot be seen on the black cells (no pixel of its grey)")
+        phase("blinks?")
         seen["blinks"] = blinks(env, window)
         keys(env, ANSWER)
         wait_until("the save menu never waited for its answer", 20, lambda: waiting(pid, untimed=True))
 
         # The screen as it shows: the save menu's full-screen box gives the
         # cells' place.
-        shot = screenshot(env, window)
+        shot = settled_screenshot(env, window)
         if os.environ.get("KELTUN_TERMINALS_SHOTS"):
             with open(os.path.join(os.environ["KELTUN_TERMINALS_SHOTS"], name + ".ppm"), "wb") as f:
                 f.write(shot)
@@ -418,7 +434,15 @@ python3 "{work}/after.py" "{work}/after"
         wait_for_key(pid, "the main menu never waited for a key")
 
         check_screen(env, window, "full-screen-saved", font, geo, name)
-        # The size notice, readable in a window made too small.
+        keys(env, ["a"])
+        wait_for_key(pid, "the ASCII tour never waited for a key")
+        keys(env, ["space"])
+        wait_for_key(pid, "the ASCII tour's second page never waited for a key")
+        check_screen(env, window, "ascii-tour-2", font, geo, name)
+        keys(env, ["m"])
+        wait_for_key(pid, "the main menu never came back")
+        # The size notice, readable in a window made too small (after the
+        # screens: the terminal's cells may move when its window does).
         width, height = window_size(env, window)
         resize(env, window, width // 2, height // 2, pid, lambda r, c: r < glyphs.ROWS or c < glyphs.COLS)
         colours = notice_colours(glyphs.Picture(screenshot(env, window)), geo)
@@ -430,13 +454,6 @@ python3 "{work}/after.py" "{work}/after"
                           f"{ratio:.1f}:1")
         notes.append(f"notice {hex_colour(colours[1])} on {hex_colour(colours[0])}")
         resize(env, window, width, height, pid, lambda r, c: r >= glyphs.ROWS and c >= glyphs.COLS)
-        keys(env, ["a"])
-        wait_for_key(pid, "the ASCII tour never waited for a key")
-        keys(env, ["space"])
-        wait_for_key(pid, "the ASCII tour's second page never waited for a key")
-        check_screen(env, window, "ascii-tour-2", font, geo, name)
-        keys(env, ["m"])
-        wait_for_key(pid, "the main menu never came back")
         keys(env, ["f"])
         # On the farewell's 15 seconds: a key cuts them short, and the
         # closing line's 2 seconds run out.
