@@ -26,12 +26,15 @@ directory of its own, and is typed at with xdotool as a user would type:
   * README.md's table of terminals says what was seen: its version, and the
     cursor that does not blink or stays grey where it does.
 
-Prints one line per terminal with its version and time, and the ones it
+Runs three at a time (KELTUN_TERMINALS_JOBS), each on an X server of its
+own. Prints one line per terminal with its version and time, and the ones it
 skipped. Exits 77 when there is no Xvfb or xdotool, or no terminal to try;
 with KELTUN_CI=1 (the CI) nothing may be skipped, and a skip fails.
 """
+import concurrent.futures
 import fcntl
 import os
+import queue
 import re
 import shutil
 import signal
@@ -580,31 +583,48 @@ def main():
     if not present:
         return skip
     rows = readme_rows()
-    xvfb, display = start_xvfb()
-    failed = []
+    # A few at a time, each on an X server of its own: most of a run is
+    # waiting for KELTUN's pauses.
+    jobs = max(1, int(os.environ.get("KELTUN_TERMINALS_JOBS", "3")))
+    servers = queue.Queue()
+    started = []
+
+    def one(name):
+        """The terminal's lines of output, and whether it failed."""
+        try:
+            xvfb, display = servers.get_nowait()
+        except queue.Empty:
+            xvfb, display = start_xvfb()
+            started.append(xvfb)
+        began = time.monotonic()
+        versions = version(name)
+        label = f"{name} {versions[0]}" + (f" ({versions[1]})" if len(versions) > 1 else "") if versions else name
+        try:
+            seen = try_terminal(name, keltun, display, font)
+        except (Failure, subprocess.SubprocessError) as e:
+            return [f"terminals: {label} FAIL: {e} ({time.monotonic() - began:.1f} s)"], True
+        finally:
+            servers.put((xvfb, display))
+        notes = list(seen["notes"])
+        if not seen["blinks"]:
+            notes.append("the cursor does not blink")
+        if seen["stays grey"]:
+            notes.append("the cursor stays grey after the end: no reset, and it does not say its colour")
+        lines = [f"terminals: {label} ok ({time.monotonic() - began:.1f} s)" + "".join(f"; {n}" for n in notes)]
+        faults = readme_faults(name, versions, seen, rows)
+        lines += [f"terminals: {name} FAIL: README.md's row: {fault}" for fault in faults]
+        return lines, bool(faults)
+
+    failed = False
     try:
-        for name in present:
-            began = time.monotonic()
-            versions = version(name)
-            label = f"{name} {versions[0]}" + (f" ({versions[1]})" if len(versions) > 1 else "") if versions else name
-            try:
-                seen = try_terminal(name, keltun, display, font)
-                notes = list(seen["notes"])
-                if not seen["blinks"]:
-                    notes.append("the cursor does not blink")
-                if seen["stays grey"]:
-                    notes.append("the cursor stays grey after the end: no reset, and it does not say its colour")
-                note = "".join(f"; {n}" for n in notes)
-                print(f"terminals: {label} ok ({time.monotonic() - began:.1f} s){note}", flush=True)
-                for fault in readme_faults(name, versions, seen, rows):
-                    print(f"terminals: {name} FAIL: README.md's row: {fault}", flush=True)
-                    failed.append(name)
-            except (Failure, subprocess.SubprocessError) as e:
-                print(f"terminals: {label} FAIL: {e} ({time.monotonic() - began:.1f} s)", flush=True)
-                failed.append(name)
+        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+            for lines, fault in pool.map(one, present):
+                print("\n".join(lines), flush=True)
+                failed |= fault
     finally:
-        xvfb.terminate()
-        xvfb.wait()
+        for xvfb in started:
+            xvfb.terminate()
+            xvfb.wait()
     return 1 if failed or (skipped and ci) else 0
 
 
