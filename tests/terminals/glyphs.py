@@ -176,11 +176,13 @@ def geometry(pic):
     whole size, centred on it. (x, y, cell width, cell height), or a reason."""
     box = find_screen(pic, greenish)
     if box is None:
-        return "no green on the save menu: its full-screen box of blocks (█) is not drawn"
+        return ("no green full-screen box of blocks (█) on the save menu: not drawn, or no save menu (a key of "
+                "the typed answer read wrong)")
     x, y, w, h = box
     cw, ch = round(w / COLS), round(h / 23)
     if cw < 4 or ch < 8 or abs(cw * COLS - w) > COLS // 4 or abs(ch * 23 - h) > ch // 2:
-        return f"the save menu's full-screen box of blocks (█) is not drawn: {w} x {h} pixels of green, not 80 x 23 cells"
+        return (f"{w} x {h} pixels of green, not the save menu's full-screen box of blocks (█) over 80 x 23 cells: "
+                "not drawn, or no save menu (a key of the typed answer read wrong)")
     x, y = x - (cw * COLS - w) // 2, y - (ch * 23 - h) // 2
     if x < 0 or y < 0 or x + cw * COLS > pic.width or y + ch * ROWS > pic.height:
         return f"the screen's {cw} x {ch} pixel cells at {x}, {y} do not fit the window"

@@ -8,7 +8,7 @@ its default settings, an empty HOME and 80x25 cells, runs KELTUN in a
 directory of its own, and is typed at with xdotool as a user would type:
 
   * A typed answer that only the right keys turn into 219: Insert, Delete,
-    Ctrl+End, keypad Del, Alt+5 and Alt+x (which must not type), ended with
+    Ctrl+End, keypad Del, Alt+5, Alt+x and keypad 5 (which must not type), ended with
     keypad Enter, then the save menu's 1 and keypad Enter, then F to leave.
     The saved TESTBOX.BAS must be the full-screen box's bytes exactly, and
     the exit status 0.
@@ -115,7 +115,9 @@ ANSWER = [
     "ctrl+End",      # 2       (st: CSI J)
     "alt+5",         # a bell  (8-bit meta: µ, and the answer is refused)
     "alt+x",         # a bell
-    "1", "x",        # 21x     (overwrite again: Ctrl+End ends insert mode)
+    "1",             # 21      (overwrite again: Ctrl+End ends insert mode)
+    "KP_Begin",      # keypad 5, NumLock off: no key (qterminal: ESC [ O E, once 21E9)
+    "x",             # 21x
     "Left",          # on the x
     "KP_Delete",     # 21      (mlterm: SS3 n, its only form)
     "9",             # 219
