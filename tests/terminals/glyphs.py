@@ -1,14 +1,17 @@
 """What a terminal's screenshot shows, cell by cell, against a golden screen.
 
-Each cell's pixels are read as ink (how far from the cell's background
-towards its text colour, 0 to 1) in a 3 x 3 grid of regions, and compared
-with the same grid of the VGA font's glyph for the cell's character:
+Each cell's pixels are read as ink: how far each is from the background
+that the cell's colour pair shows in this terminal towards its text colour,
+0 to 1. Then, against the VGA font's glyph for the cell's character:
 
   * a blank cell must show no ink, any other some;
-  * a box line, shade or block (codes 176-223) must have its coarse shape:
-    ink where the VGA glyph is mostly ink, none where it has none, some
-    where it has some. A box of a missing glyph, a blank, or a line in the
-    wrong place fails this; another font's strokes pass.
+  * a box line (codes 179-218) must reach the edges of the cell that the
+    VGA glyph reaches, and not the others; a shade or block (176-178,
+    219-223) must fill each half and its middle about as the VGA glyph does.
+
+A blank, or the box a terminal draws for a glyph its font lacks, fails;
+another font's strokes, thicker, thinner or a little off the VGA's place,
+pass.
 """
 import gzip
 import os
