@@ -42,6 +42,14 @@ test_packages=(
   # the real terminals, on an X server of the test's own, typed at by xdotool;
   # kitty and alacritty draw with Mesa's software OpenGL there
   xvfb xdotool imagemagick xterm stterm rxvt-unicode alacritty kitty mlterm libgl1-mesa-dri
+  # and the desktops' own, GNOME Terminal on a session bus of its own
+  gnome-terminal dbus-daemon
+  konsole
+  qterminal
+  # tmux (above) and GNU screen inside xterm
+  screen
+  # xterm's glyphs; the VGA font the screenshots are compared with is console-data's
+  xfonts-base
 )
 
 dry_run=0

@@ -162,6 +162,12 @@ std::size_t KeyDecoder::stepCsi(std::size_t start, bool alt) {
       key(pcCode(static_cast<Key>(static_cast<int>(Key::F1) + (f - 'A')), alt ? kAlt : 0U));
     return 2;
   }
+  if (buf_[i] == 'O') {  // qterminal's keypad 5, ESC [ O E: an SS3 form with a stray '['
+    if (i + 1 == end) return 0;
+    const char f = buf_[i + 1];
+    if (f < 0x40 || f > 0x7E) return 1;  // CSI O itself, a focus report: nothing
+    return 1 + stepSs3(i + 1, alt);
+  }
   char priv = 0;
   if (buf_[i] >= '<' && buf_[i] <= '?') priv = buf_[i++];
   CsiParams p;

@@ -36,6 +36,13 @@ inline constexpr std::string_view kKeypadOff = "\x1b[?1l\x1b>";
 inline constexpr int kMetaEscMode = 1036;
 inline constexpr std::string_view kMetaEscOn = "\x1b[?1036h";
 inline constexpr std::string_view kMetaEscOff = "\x1b[?1036l";
+// The same for the terminal around tmux or GNU screen, which keep 1036 to
+// themselves: passed through to it (tmux only with allow-passthrough on),
+// saved and restored there (XTSAVE, XTRESTORE), as its state is not asked.
+inline constexpr std::string_view kScreenMetaEscOn = "\x1bP\x1b[?1036s\x1b[?1036h\x1b\\";
+inline constexpr std::string_view kScreenMetaEscBack = "\x1bP\x1b[?1036r\x1b\\";
+inline constexpr std::string_view kTmuxMetaEscOn = "\x1bPtmux;\x1b\x1b[?1036s\x1b\x1b[?1036h\x1b\\";
+inline constexpr std::string_view kTmuxMetaEscBack = "\x1bPtmux;\x1b\x1b[?1036r\x1b\\";
 
 // The cursor in the VGA light grey that the text mode's cursor takes over
 // black cells (OSC 12), and where a terminal draws it in the default

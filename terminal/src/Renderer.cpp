@@ -15,6 +15,8 @@ namespace keltun {
 
 namespace {
 
+constexpr std::uint8_t kNoticeAttr = 0x07;  // light grey on black
+
 // UTF-8 of each code's glyph; 0 and 255 look blank and go as a plain space.
 struct Glyph {
   std::array<char, 4> bytes{};
@@ -149,7 +151,13 @@ std::vector<std::string> sizeNotice(int rows, int cols) {
 void Renderer::renderNotice(std::string& out) {
   if (noticeShown_) return;
   const std::vector<std::string> lines = sizeNotice(rows_, cols_);
-  out += esc::kResetPen;
+  // In colours of its own, the PC's light grey on black: the terminal's
+  // default ones may be what the host set for the cursor (mlterm's
+  // foreground), grey on the terminal's white.
+  body_.clear();
+  penKnown_ = false;
+  setPen(kNoticeAttr);
+  out += body_;
   out += esc::kHideCursor;
   out += esc::kHomeAndClear;
   const int top = (rows_ - static_cast<int>(lines.size())) / 2 + 1;
@@ -161,7 +169,6 @@ void Renderer::renderNotice(std::string& out) {
   noticeShown_ = true;
   known_ = false;
   row_ = col_ = 0;
-  penKnown_ = false;
   cursorShown_ = 0;
 }
 

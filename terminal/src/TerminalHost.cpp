@@ -71,6 +71,11 @@ TerminalHost::Options TerminalHost::Options::fromEnvironment() {
   Options o;
   o.term = env("TERM");
   o.colorterm = env("COLORTERM");
+  if (!env("TMUX").empty()) {
+    o.multiplexer = Options::Multiplexer::Tmux;
+  } else if (!env("STY").empty()) {
+    o.multiplexer = Options::Multiplexer::Screen;
+  }
   return o;
 }
 

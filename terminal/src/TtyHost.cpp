@@ -25,6 +25,7 @@ TtyHost::TtyHost(int in, int out, bool owned, const termios& saved, const Option
       decoder_(family_),
       renderer_(colorModeFor(options.term, options.colorterm)),
       linux_(family_ == TermFamily::Linux),
+      multiplexer_(options.multiplexer),
       answerNs_(std::chrono::nanoseconds(options.answerTimeout).count()),
       start_(monotonicNs()),
       inputRedirected_((closedAtStart & 1) == 0 && ::isatty(STDIN_FILENO) == 0),
@@ -138,6 +139,8 @@ void TtyHost::appendOurModes(std::string& out) const {
   if (linux_) return;
   out += esc::kKeypadOn;
   out += esc::kMetaEscOn;
+  if (multiplexer_ == Options::Multiplexer::Tmux) out += esc::kTmuxMetaEscOn;
+  if (multiplexer_ == Options::Multiplexer::Screen) out += esc::kScreenMetaEscOn;
   out += family_ == TermFamily::Mlterm ? esc::kForegroundColour : esc::kCursorColour;
 }
 
@@ -146,6 +149,8 @@ void TtyHost::appendOurModesOff(std::string& out) const {
   out += esc::kKeypadOff;
   // The caller's own setting of the meta mode, where the terminal told it.
   out += metaWasOn_ ? esc::kMetaEscOn : esc::kMetaEscOff;
+  if (multiplexer_ == Options::Multiplexer::Tmux) out += esc::kTmuxMetaEscBack;
+  if (multiplexer_ == Options::Multiplexer::Screen) out += esc::kScreenMetaEscBack;
   if (family_ != TermFamily::Mlterm) {
     out += esc::kCursorColourReset;
   } else if (foregroundWas_.empty()) {

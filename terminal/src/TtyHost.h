@@ -81,6 +81,7 @@ class TtyHost final : public TerminalHost {
   KeyDecoder decoder_;
   Renderer renderer_;
   bool linux_;
+  Options::Multiplexer multiplexer_;
   std::int64_t answerNs_;
   std::int64_t start_;
   bool inputRedirected_;

@@ -320,6 +320,18 @@ const Captured kCaptured[] = {
     {"kitty 0.26",       "xterm-kitty",           "kp Home",           "\x1bOH",    {ext(71)}},
     {"kitty 0.26",       "xterm-kitty",           "Ctrl+Home",         "\x1b[1;5H", {ext(119)}},
     {"kitty 0.26",       "xterm-kitty",           "F1",                "\x1bOP",    {ext(59)}},
+    {"qterminal 1.2",    "xterm-256color",        "kp keypad 5",       "\x1b[OE",   {bare()}},  // its keytab's slip
+    {"qterminal 1.2",    "xterm-256color",        "kp keypad 5 twice", "\x1b[OE\x1b[OE", {bare(), bare()}},
+    {"qterminal 1.2",    "xterm-256color",        "kp keypad 5, then 9", "\x1b[OE" "9", {bare(), ch('9')}},
+    {"qterminal 1.2",    "xterm-256color",        "kp Ctrl+keypad 5",  "\x1b[1;5E", {bare()}},
+    {"qterminal 1.2",    "xterm-256color",        "kp keypad Home",    "\x1bOH",    {ext(71)}},
+    {"qterminal 1.2",    "xterm-256color",        "kp keypad Enter",   "\r",        {ch(13)}},
+    {"Konsole 22.12",    "xterm-256color",        "kp keypad 5",       "\x1b[E",    {bare()}},
+    {"Konsole 22.12",    "xterm-256color",        "kp keypad Del",     "\x1b[3~",   {ext(83)}},
+    {"GNOME Terminal 3.46", "xterm-256color",     "kp keypad 5",       "\x1bOE",    {bare()}},
+    {"GNOME Terminal 3.46", "xterm-256color",     "kp keypad Enter",   "\x1bOM",    {ch(13)}},
+    {"screen 4.9 in xterm", "screen",             "kp keypad Home",    "\x1b[1~",   {ext(71)}},
+    {"tmux 3.3 in xterm", "screen",               "kp keypad Ctrl+End", "\x1b[1;5F", {ext(117)}},
 };
 // clang-format on
 
@@ -383,6 +395,8 @@ TEST(KeyDecoder, SplitReads) {
       {{"\x1b\x1b", "[A"}, {ext(152)}},
       {{"x\x1b[", "Bx"}, {ch('x'), ext(80), ch('x')}},
       {{"\x1b[20", "0~hi\x1b[2", "01~!"}, {KeyEvent::paste(), ch('!')}},
+      {{"\x1b[O", "E9"}, {bare(), ch('9')}},    // qterminal's keypad 5
+      {{"\x1b[O", " "}, {ch(' ')}},             // a focus report, then a space
   });
   check(TermFamily::Linux, {{{"\x1b[", "[", "B"}, {ext(60)}}});
 }

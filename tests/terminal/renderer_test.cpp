@@ -424,6 +424,14 @@ TEST(RoundTrip, ScreenComesBackWhenTheTerminalGrows) {
   EXPECT_EQ(vt.row(9, 60), "        KELTUN needs a terminal of at least 80 x 25.        ");
   EXPECT_EQ(vt.row(12, 60), std::string(23, ' ') + "Ctrl+C quits." + std::string(24, ' '));
   EXPECT_FALSE(vt.cursorVisible());
+  // In colours of its own, not the terminal's defaults, which the host may
+  // have changed: light grey on black, around the text too.
+  for (const auto& [row, col] : {std::pair{9, 10}, std::pair{1, 1}}) {
+    const VTermScreenCell c = vt.cell(row, col);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg) && VTERM_COLOR_IS_INDEXED(&c.bg)) << row << "," << col;
+    EXPECT_EQ(c.fg.indexed.idx, 7) << row << "," << col;
+    EXPECT_EQ(c.bg.indexed.idx, 0) << row << "," << col;
+  }
   vt.resize(25, 80);
   r.resize(25, 80);
   out.clear();

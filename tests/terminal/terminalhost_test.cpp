@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -247,9 +248,11 @@ constexpr std::string_view kFence = "\x1b[c";
 // on black, each set at start and undone on the way out; the Linux console
 // gets none of them.
 TEST_F(TerminalHostTest, OurModesAreSetAtStartAndUndoneAtTheEnd) {
+  using Mux = TerminalHost::Options::Multiplexer;
   struct Case {
     const char* term;
     std::vector<std::string_view> start, end, never;
+    Mux mux = Mux::None;
   };
   const Case cases[] = {
       {"xterm-256color",
@@ -266,10 +269,23 @@ TEST_F(TerminalHostTest, OurModesAreSetAtStartAndUndoneAtTheEnd) {
        {kKeypadOff, kMetaEscOff, kForegroundReset},
        {kCursorGrey, kCursorReset}},
       {"linux", {}, {}, {kKeypadOn, kKeypadOff, "\x1b[?1036", "\x1b]"}},
+      // Alt for the terminal around a multiplexer too, through its passthrough.
+      {"tmux-256color",
+       {"\x1bPtmux;\x1b\x1b[?1036s\x1b\x1b[?1036h\x1b\\"},
+       {"\x1bPtmux;\x1b\x1b[?1036r\x1b\\"},
+       {"\x1bP\x1b"},
+       Mux::Tmux},
+      {"screen",
+       {"\x1bP\x1b[?1036s\x1b[?1036h\x1b\\"},
+       {"\x1bP\x1b[?1036r\x1b\\"},
+       {"\x1bPtmux"},
+       Mux::Screen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
-    reopen(options(c.term));
+    TerminalHost::Options o = options(c.term);
+    o.multiplexer = c.mux;
+    reopen(o);
     host_->restore();
     // The end is one write; the console's ends with paste mode off, the
     // others' with the fence.
@@ -282,6 +298,33 @@ TEST_F(TerminalHostTest, OurModesAreSetAtStartAndUndoneAtTheEnd) {
     for (std::string_view b : c.end) EXPECT_EQ(count(after, b), 1u) << "at the end: " << b.substr(1);
     for (std::string_view b : c.never) EXPECT_EQ(count(all, b), 0u) << b.substr(1);
   }
+}
+
+// tmux and screen say so in the environment they give their programs; tmux
+// wins where screen runs inside it (both are set).
+TEST(TerminalHostOptions, TheMultiplexerIsTakenFromTheEnvironment) {
+  using Mux = TerminalHost::Options::Multiplexer;
+  const struct {
+    const char *tmux, *sty;
+    Mux want;
+  } cases[] = {
+      {nullptr, nullptr, Mux::None},
+      {"/tmp/tmux-0/default,123,0", nullptr, Mux::Tmux},
+      {nullptr, "123.pts-0.host", Mux::Screen},
+      {"/tmp/tmux-0/default,123,0", "123.pts-0.host", Mux::Tmux},
+      {"", "", Mux::None},
+  };
+  const char* tmuxWas = std::getenv("TMUX");
+  const char* styWas = std::getenv("STY");
+  const std::string tmuxKept = tmuxWas ? tmuxWas : "", styKept = styWas ? styWas : "";
+  for (const auto& c : cases) {
+    c.tmux ? ::setenv("TMUX", c.tmux, 1) : ::unsetenv("TMUX");
+    c.sty ? ::setenv("STY", c.sty, 1) : ::unsetenv("STY");
+    EXPECT_EQ(TerminalHost::Options::fromEnvironment().multiplexer, c.want)
+        << (c.tmux ? c.tmux : "-") << " " << (c.sty ? c.sty : "-");
+  }
+  tmuxWas ? ::setenv("TMUX", tmuxKept.c_str(), 1) : ::unsetenv("TMUX");
+  styWas ? ::setenv("STY", styKept.c_str(), 1) : ::unsetenv("STY");
 }
 
 // The terminal said Alt was already Esc (DECRQM: set), so the end leaves it so.

@@ -8,27 +8,44 @@ its default settings, an empty HOME and 80x25 cells, runs KELTUN in a
 directory of its own, and is typed at with xdotool as a user would type:
 
   * A typed answer that only the right keys turn into 219: Insert, Delete,
-    Ctrl+End, keypad Del, Alt+5 and Alt+x (which must not type), ended with
+    Ctrl+End, keypad Del, Alt+5, Alt+x and keypad 5 (which must not type), ended with
     keypad Enter, then the save menu's 1 and keypad Enter, then F to leave.
     The saved TESTBOX.BAS must be the full-screen box's bytes exactly, and
     the exit status 0.
   * While the answer waits, the cursor must show over the black cells: in
     the terminals that draw it in a colour of their own (urxvt, mlterm) some
     pixels take the light grey that KELTUN asks for.
+  * While the answer waits, whether the cursor blinks (a few screenshots).
+  * The screen itself: the main menu and the ASCII tour's second page,
+    screenshot and compared cell by cell with their golden screens (box
+    lines, shades and blocks by their coarse shape; glyphs.py), and the size
+    notice, with the window made too small, readable (contrast 4.5:1).
   * After the end the terminal is as it was: the tty settings, the cursor
     keys in their normal form (keypad-transmit mode off), Alt as the caller
     had it, and no grey cursor left behind.
+  * README.md's table of terminals says what was seen: its version, and the
+    cursor that does not blink or stays grey where it does.
 
-Prints one line per terminal with its time, and the ones it skipped. Exits 77
-when there is no Xvfb or xdotool, or no terminal to try.
+Runs three at a time (KELTUN_TERMINALS_JOBS), each on an X server of its
+own. Prints one line per terminal with its version and time, and the ones it
+skipped. Exits 77 when there is no Xvfb or xdotool, or no terminal to try;
+with KELTUN_CI=1 (the CI) nothing may be skipped, and a skip fails.
 """
+import concurrent.futures
+import fcntl
 import os
+import queue
+import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
+
+import glyphs
 
 GREY = (0xAA, 0xAA, 0xAA)
 MIN_CURSOR_RUN = 5  # pixels; a cell is 6 or more wide
@@ -46,7 +63,32 @@ TERMINALS = {
     "kitty": lambda cmd: ["kitty", "-T", "keltun", "-o", "initial_window_width=80c",
                           "-o", "initial_window_height=25c", "-o", "remember_window_size=no"] + cmd,
     "mlterm": lambda cmd: ["mlterm", "-T", "keltun", "-g", "80x25", "-e"] + cmd,
+    # Headless, on a session bus of its own.
+    "gnome-terminal": lambda cmd: ["dbus-run-session", "--", "gnome-terminal", "--wait", "--title", "keltun",
+                                   "--geometry=80x25", "--"] + cmd,
+    # Its own size (110x28), and qterminal's (58x17), which is made larger.
+    "konsole": lambda cmd: ["konsole", "-e"] + cmd,
+    "qterminal": lambda cmd: ["qterminal", "-e", " ".join(cmd)],
+    # In xterm; tmux's status line takes a row. Its one setting is the one
+    # that lets KELTUN ask xterm for Alt as Esc (README.md's row says so):
+    # without it Alt+5 types µ.
+    "tmux": lambda cmd: ["xterm", "-T", "keltun", "-geometry", "80x26", "-e", "tmux", "-f", "/dev/null",
+                         "start-server", ";", "set", "-g", "allow-passthrough", "on", ";", "new-session"] + cmd,
+    "screen": lambda cmd: ["xterm", "-T", "keltun", "-geometry", "80x25", "-e", "screen"] + cmd,
 }
+# What each needs installed, where that is more than its first word.
+NEEDS = {"gnome-terminal": ["dbus-run-session", "gnome-terminal"], "tmux": ["xterm", "tmux"],
+         "screen": ["xterm", "screen"]}
+# Its Debian package(s), for the version; the README's name for its row.
+PACKAGES = {"xterm": ["xterm"], "st": ["stterm"], "urxvt": ["rxvt-unicode"], "alacritty": ["alacritty"],
+            "kitty": ["kitty"], "mlterm": ["mlterm"], "gnome-terminal": ["gnome-terminal", "libvte-2.91-0"],
+            "konsole": ["konsole"], "qterminal": ["qterminal"], "tmux": ["tmux"], "screen": ["screen"]}
+README_ROW = {"xterm": "xterm", "st": "st", "urxvt": "rxvt-unicode", "alacritty": "Alacritty", "kitty": "kitty",
+              "mlterm": "mlterm", "gnome-terminal": "GNOME Terminal (VTE)", "konsole": "Konsole",
+              "qterminal": "qterminal", "tmux": "tmux in xterm", "screen": "GNU screen in xterm"}
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+# Where the window is found by its class: the title is not theirs to keep.
+WINDOW_CLASS = {"gnome-terminal": "gnome-terminal", "konsole": "konsole", "qterminal": "qterminal"}
 # Where the cursor is drawn in a colour of the terminal's own, which is black
 # in their default black-on-white: only KELTUN's colour makes it show.
 OWN_CURSOR_COLOUR = {"urxvt", "mlterm"}
@@ -54,7 +96,11 @@ OWN_CURSOR_COLOUR = {"urxvt", "mlterm"}
 # colour cannot be given back.
 CURSOR_COLOUR_STAYS = {"urxvt"}
 # Those that send Alt as the 8th bit (UTF-8) unless asked otherwise.
-EIGHT_BIT_META = {"xterm", "mlterm"}
+EIGHT_BIT_META = {"xterm", "mlterm", "tmux", "screen"}
+# The README's words for what the test sees.
+SAYS_NO_BLINK = "does not blink"
+SAYS_STAYS_GREY = "stays light grey"
+MIN_CONTRAST = 4.5
 
 PPOLL = {"x86_64": 271, "aarch64": 73, "riscv64": 73, "i686": 309}.get(os.uname().machine)
 
@@ -69,13 +115,15 @@ ANSWER = [
     "ctrl+End",      # 2       (st: CSI J)
     "alt+5",         # a bell  (8-bit meta: µ, and the answer is refused)
     "alt+x",         # a bell
-    "1", "x",        # 21x     (overwrite again: Ctrl+End ends insert mode)
+    "1",             # 21      (overwrite again: Ctrl+End ends insert mode)
+    "KP_Begin",      # keypad 5, NumLock off: no key (qterminal: ESC [ O E, once 21E9)
+    "x",             # 21x
     "Left",          # on the x
     "KP_Delete",     # 21      (mlterm: SS3 n, its only form)
     "9",             # 219
     "KP_Enter",      # ends it (alacritty: LF)
 ]
-AFTER = ["1", "KP_Enter", "f"]  # save, and leave from the main menu
+SAVE = ["1", "KP_Enter"]  # save, and back to the main menu
 
 
 # Run in the terminal once KELTUN has ended: the bytes of the next keys.
@@ -116,12 +164,16 @@ def start_xvfb():
     return xvfb, ":" + display
 
 
+def screenshot(env, window):
+    return subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], env=env, check=True,
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=30).stdout
+
+
 def grey_run_now(env, window):
     """The longest row of pixels in KELTUN's cursor grey in the window. A
     cursor is a solid bar of a cell's width; the glyphs' smoothed edges give
     a stray pixel of that grey here and there, never a row of them."""
-    data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], env=env, check=True,
-                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=30).stdout
+    data = screenshot(env, window)
     # P6: magic, width, height, maximum, then the pixels.
     fields = data.split(maxsplit=4)
     if fields[0] != b"P6" or int(fields[3]) != 255:
@@ -146,6 +198,104 @@ def grey_cursor(env, window, tries=8):
             return True
         time.sleep(0.15)
     return False
+
+
+def blinks(env, window):
+    """Whether anything in the window changes in 1.6 s while KELTUN waits
+    for a key: only the cursor can."""
+    first = screenshot(env, window)
+    end = time.monotonic() + 1.6
+    while time.monotonic() < end:
+        time.sleep(0.2)
+        if screenshot(env, window) != first:
+            return True
+    return False
+
+
+def pty_size(pid):
+    """KELTUN's terminal's rows and columns, as it sees them."""
+    try:
+        fd = os.open(f"/proc/{pid}/fd/1", os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    except OSError:
+        return 0, 0
+    try:
+        rows, cols = struct.unpack("hhhh", fcntl.ioctl(fd, termios.TIOCGWINSZ, b"\0" * 8))[:2]
+    finally:
+        os.close(fd)
+    return rows, cols
+
+
+def window_size(env, window):
+    out = run(["xdotool", "getwindowgeometry", "--shell", window], env=env).decode()
+    fields = dict(line.split("=", 1) for line in out.split())
+    return int(fields["WIDTH"]), int(fields["HEIGHT"])
+
+
+def resize(env, window, width, height, pid, fits):
+    """The window made width x height pixels, until KELTUN's terminal is
+    as large as `fits` wants, and the screen repainted."""
+    phase(f"window {width} x {height}")
+    run(["xdotool", "windowsize", "--sync", window, str(width), str(height)], env=env)
+    wait_until(f"the terminal did not take the size {width} x {height} px", 10, lambda: fits(*pty_size(pid)))
+    time.sleep(0.3)
+
+
+def luminance(rgb):
+    def channel(v):
+        v /= 255
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(v) for v in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def notice_colours(pic, geo):
+    """The size notice's background and text colours, in the cells the
+    screen had (the window is smaller, the cells the same): the commonest
+    pair of a cell's own background and ink among the cells with text."""
+    x0, y0, cw, ch = geo
+    pairs = []
+    for y in range(y0, pic.height - ch + 1, ch):
+        for x in range(x0, pic.width - cw + 1, cw):
+            px = [pic.at(x + dx, y + dy) for dy in range(ch) for dx in range(cw)]
+            bg = glyphs.mode(px)
+            far = [p for p in px if glyphs.distance(p, bg) > 100]
+            if len(far) >= 3:
+                pairs.append((bg, glyphs.mode(far)))
+    return glyphs.mode(pairs) if pairs else None
+
+
+def hex_colour(rgb):
+    return "#%02X%02X%02X" % rgb
+
+
+def settled_screenshot(env, window):
+    """A screenshot once the terminal has drawn all it will: some paint
+    a while after the program has written (Konsole)."""
+    shot = screenshot(env, window)
+    for _ in range(6):
+        time.sleep(0.1)
+        again = screenshot(env, window)
+        if again == shot:
+            break
+        shot = again
+    return shot
+
+
+def check_screen(env, window, golden, font, geo, name):
+    phase(f"compare with {golden}")
+    shot = settled_screenshot(env, window)
+    if os.environ.get("KELTUN_TERMINALS_SHOTS"):
+        with open(os.path.join(os.environ["KELTUN_TERMINALS_SHOTS"], f"{name}.{golden}.ppm"), "wb") as f:
+            f.write(shot)
+    pic = glyphs.Picture(shot)
+    faults = glyphs.compare(pic, geo, glyphs.load_golden(golden), font)
+    if faults:
+        raise Failure(f"the {golden} screen does not show right: " + glyphs.describe(faults))
 
 
 def keltun_pid(parent_dir):
@@ -191,7 +341,19 @@ def keys(env, names):
         time.sleep(0.08)
 
 
-def try_terminal(name, keltun, display):
+def find_window(name, env):
+    how = ["--class", WINDOW_CLASS[name]] if name in WINDOW_CLASS else ["--name", "keltun"]
+    return run(["xdotool", "search", "--sync", "--onlyvisible"] + how, env=env).split()[0].decode()
+
+
+def wait_for_key(pid, what):
+    """KELTUN waiting for a key with no timeout, after the key just typed."""
+    time.sleep(0.15)
+    wait_until(what, 20, lambda: waiting(pid, untimed=True))
+
+
+def try_terminal(name, keltun, display, font):
+    """Runs the checks in one terminal: what it saw, or a Failure."""
     work = tempfile.mkdtemp(prefix=f"keltun-{name}.")
     home = os.path.join(work, "home")
     run_dir = os.path.join(work, "run")
@@ -221,16 +383,29 @@ python3 "{work}/after.py" "{work}/after"
         # kitty and alacritty draw with OpenGL: Mesa's software renderer.
         "LIBGL_ALWAYS_SOFTWARE": "1",
         "XDG_RUNTIME_DIR": work,
+        # tmux's and screen's sockets, in the run's own directory
+        "TMUX_TMPDIR": work,
+        "SCREENDIR": os.path.join(work, "screen"),
     }
+    os.mkdir(env["SCREENDIR"], 0o700)
     term = subprocess.Popen(TERMINALS[name](["sh", wrapper]), env=env, cwd=work,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-    notes = []
+    seen = {"notes": [], "blinks": True, "stays grey": False}
+    notes = seen["notes"]
     try:
         wait_until("the terminal did not start KELTUN", 30, lambda: keltun_pid(work) is not None)
         pid = keltun_pid(work)
-        window = run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "keltun"], env=env).split()[0].decode()
+        window = find_window(name, env)
         run(["xdotool", "windowfocus", "--sync", window], env=env)
         run(["xdotool", "mousemove", "--window", window, "10", "10"], env=env)
+        # qterminal's default size is too small: larger, as a user would make it.
+        wait_until("the terminal never gave its size", 10, lambda: pty_size(pid)[0] > 0)
+        rows, cols = pty_size(pid)
+        if rows < glyphs.ROWS or cols < glyphs.COLS:
+            width, height = window_size(env, window)
+            resize(env, window, width * 84 // cols, height * 27 // rows, pid,
+                   lambda r, c: r >= glyphs.ROWS and c >= glyphs.COLS)
+            notes.append(f"its {cols}x{rows} made larger")
         wait_until("KELTUN never waited", 20, lambda: waiting(pid, untimed=False))
         # A key ends each title screen; both stay queued: B picks the
         # full-screen box and 9 starts its typed answer.
@@ -240,14 +415,54 @@ python3 "{work}/after.py" "{work}/after"
         wait_until("the typed answer never waited for a key", 30, lambda: waiting(pid, untimed=True))
         if name in OWN_CURSOR_COLOUR and not grey_cursor(env, window):
             raise Failure("the cursor cannot be seen on the black cells (no pixel of its grey)")
+        phase("blinks?")
+        seen["blinks"] = blinks(env, window)
         keys(env, ANSWER)
         wait_until("the save menu never waited for its answer", 20, lambda: waiting(pid, untimed=True))
-        keys(env, AFTER)
+
+        # The screen as it shows: the save menu's full-screen box gives the
+        # cells' place.
+        shot = settled_screenshot(env, window)
+        if os.environ.get("KELTUN_TERMINALS_SHOTS"):
+            with open(os.path.join(os.environ["KELTUN_TERMINALS_SHOTS"], name + ".ppm"), "wb") as f:
+                f.write(shot)
+        pic = glyphs.Picture(shot)
+        geo = glyphs.geometry(pic)
+        if isinstance(geo, str):
+            raise Failure(geo)
+        faults = glyphs.compare(pic, geo, glyphs.load_golden("full-screen-save-menu"), font)
+        if faults:
+            raise Failure("the save menu does not show right: " + glyphs.describe(faults))
+        keys(env, SAVE)
         saved = os.path.join(run_dir, "TESTBOX.BAS")
-        # Saved, and on the farewell's 15 seconds: a key cuts them short, and
-        # the closing line's 2 seconds run out.
-        wait_until("no TESTBOX.BAS: a key of the typed answer was read wrong", 20,
-                   lambda: os.path.exists(saved) and waiting(pid, untimed=False))
+        wait_until("no TESTBOX.BAS: a key of the typed answer was read wrong", 20, lambda: os.path.exists(saved))
+        wait_for_key(pid, "the main menu never waited for a key")
+
+        check_screen(env, window, "full-screen-saved", font, geo, name)
+        keys(env, ["a"])
+        wait_for_key(pid, "the ASCII tour never waited for a key")
+        keys(env, ["space"])
+        wait_for_key(pid, "the ASCII tour's second page never waited for a key")
+        check_screen(env, window, "ascii-tour-2", font, geo, name)
+        keys(env, ["m"])
+        wait_for_key(pid, "the main menu never came back")
+        # The size notice, readable in a window made too small (after the
+        # screens: the terminal's cells may move when its window does).
+        width, height = window_size(env, window)
+        resize(env, window, width // 2, height // 2, pid, lambda r, c: r < glyphs.ROWS or c < glyphs.COLS)
+        colours = notice_colours(glyphs.Picture(screenshot(env, window)), geo)
+        if colours is None:
+            raise Failure("no size notice in a window too small")
+        ratio = contrast(*colours)
+        if ratio < MIN_CONTRAST:
+            raise Failure(f"the size notice is {hex_colour(colours[1])} on {hex_colour(colours[0])}, "
+                          f"{ratio:.1f}:1")
+        notes.append(f"notice {hex_colour(colours[1])} on {hex_colour(colours[0])}")
+        resize(env, window, width, height, pid, lambda r, c: r >= glyphs.ROWS and c >= glyphs.COLS)
+        keys(env, ["f"])
+        # On the farewell's 15 seconds: a key cuts them short, and the
+        # closing line's 2 seconds run out.
+        wait_until("the farewell never paused", 20, lambda: waiting(pid, untimed=False))
         keys(env, ["space"])
         wait_until("KELTUN did not end", 30, lambda: os.path.exists(os.path.join(work, "status")))
         with open(os.path.join(work, "status")) as f:
@@ -268,7 +483,7 @@ python3 "{work}/after.py" "{work}/after"
         if name in OWN_CURSOR_COLOUR and grey_cursor(env, window, tries=4):
             if name not in CURSOR_COLOUR_STAYS:
                 raise Failure("the grey cursor colour was left set")
-            notes.append("the cursor stays grey after the end: no reset, and it does not say its colour")
+            seen["stays grey"] = True
         time.sleep(0.2)
         keys(env, ["Up", "alt+x", "q"])
         wait_until("the keys after the end did not arrive", 10, lambda: os.path.exists(os.path.join(work, "after")))
@@ -277,7 +492,7 @@ python3 "{work}/after.py" "{work}/after"
         want = b"\x1b[A" + (b"\xc3\xb8" if name in EIGHT_BIT_META else b"\x1bx") + b"q"
         if after != want:
             raise Failure(f"after the end the terminal sends {after!r} for Up, Alt+x, q; before it sent {want!r}")
-        return notes
+        return seen
     finally:
         try:
             os.killpg(term.pid, signal.SIGTERM)
@@ -288,7 +503,58 @@ python3 "{work}/after.py" "{work}/after"
         except subprocess.TimeoutExpired:
             os.killpg(term.pid, signal.SIGKILL)
             term.wait()
+        pid = keltun_pid(work)
+        if pid is not None:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        if name == "screen":
+            subprocess.run(["screen", "-X", "quit"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=10)
+        if name == "tmux":
+            subprocess.run(["tmux", "kill-server"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=10)
         shutil.rmtree(work, ignore_errors=True)
+
+
+def version(name):
+    """The installed version(s), as Debian numbers them, without epoch or revision."""
+    found = []
+    for package in PACKAGES[name]:
+        try:
+            v = run(["dpkg-query", "-W", "-f=${Version}", package]).decode()
+        except (OSError, subprocess.SubprocessError):
+            return None
+        found.append(re.sub(r"-[^-]*$", "", v.split(":")[-1]))
+    return found
+
+
+def readme_rows():
+    with open(README, encoding="utf-8") as f:
+        text = f.read()
+    rows = {}
+    for line in text[text.index("### Terminals tried"):].splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if line.startswith("| ") and len(cells) == 4:
+            rows[cells[0]] = cells
+    return rows
+
+
+def readme_faults(name, versions, seen, rows):
+    """Where README.md's row for the terminal differs from what was seen."""
+    row = rows.get(README_ROW[name])
+    if row is None:
+        return [f"no row {README_ROW[name]!r}"]
+    faults = []
+    said = re.findall(r"\d+(?:\.\d+)*", row[1])
+    if versions is not None and (len(said) != len(versions) or not all(
+            v.startswith(s) and not v[len(s):len(s) + 1].isdigit() for s, v in zip(said, versions))):
+        faults.append(f"its version is {row[1]!r}, this is {' '.join(versions)}")
+    for fact, words in ((not seen["blinks"], SAYS_NO_BLINK), (seen["stays grey"], SAYS_STAYS_GREY)):
+        if fact != (words in row[2]):
+            faults.append(f"it says {words!r}" if not fact else f"it does not say {words!r}")
+    return faults
 
 
 def main():
@@ -297,35 +563,71 @@ def main():
         return 2
     keltun = os.path.abspath(sys.argv[1])
     wanted = sys.argv[2:] or list(TERMINALS)
-    missing_tools = [t for t in ("Xvfb", "xdotool", "import") if shutil.which(t) is None]
+    ci = os.environ.get("KELTUN_CI") == "1"
+    skip = 1 if ci else 77  # in CI a skip is a failure
+    missing_tools = [t for t in ("Xvfb", "xdotool", "import", "dpkg-query") if shutil.which(t) is None]
     if missing_tools:
         print(f"terminals: {', '.join(missing_tools)} not installed, every terminal skipped (scripts/deps.sh test installs them)")
-        return 77
+        return skip
     if PPOLL is None:
         print("terminals: cannot read a process's system call on this machine, every terminal skipped")
-        return 77
-    present = [t for t in wanted if shutil.which(TERMINALS[t](["x"])[0])]
+        return skip
+    try:
+        font = glyphs.load_font()
+    except (OSError, ValueError) as e:
+        print(f"terminals: no VGA font to compare the screen with ({e}), every terminal skipped "
+              "(scripts/deps.sh test installs console-data)")
+        return skip
+    present = [t for t in wanted if all(shutil.which(b) for b in NEEDS.get(t, TERMINALS[t](["x"])[:1]))]
     skipped = [t for t in wanted if t not in present]
     if skipped:
-        print(f"terminals: skipped, not installed: {' '.join(skipped)}")
+        print(f"terminals: skipped, not installed: {' '.join(skipped)}" + (" (not allowed in CI)" if ci else ""))
     if not present:
-        return 77
-    xvfb, display = start_xvfb()
-    failed = []
+        return skip
+    rows = readme_rows()
+    # A few at a time, each on an X server of its own: most of a run is
+    # waiting for KELTUN's pauses.
+    jobs = max(1, int(os.environ.get("KELTUN_TERMINALS_JOBS", "3")))
+    servers = queue.Queue()
+    started = []
+
+    def one(name):
+        """The terminal's lines of output, and whether it failed."""
+        try:
+            xvfb, display = servers.get_nowait()
+        except queue.Empty:
+            xvfb, display = start_xvfb()
+            started.append(xvfb)
+        began = time.monotonic()
+        versions = version(name)
+        label = f"{name} {versions[0]}" + (f" ({versions[1]})" if len(versions) > 1 else "") if versions else name
+        try:
+            seen = try_terminal(name, keltun, display, font)
+        except (Failure, subprocess.SubprocessError) as e:
+            return [f"terminals: {label} FAIL: {e} ({time.monotonic() - began:.1f} s)"], True
+        finally:
+            servers.put((xvfb, display))
+        notes = list(seen["notes"])
+        if not seen["blinks"]:
+            notes.append("the cursor does not blink")
+        if seen["stays grey"]:
+            notes.append("the cursor stays grey after the end: no reset, and it does not say its colour")
+        lines = [f"terminals: {label} ok ({time.monotonic() - began:.1f} s)" + "".join(f"; {n}" for n in notes)]
+        faults = readme_faults(name, versions, seen, rows)
+        lines += [f"terminals: {name} FAIL: README.md's row: {fault}" for fault in faults]
+        return lines, bool(faults)
+
+    failed = False
     try:
-        for name in present:
-            began = time.monotonic()
-            try:
-                notes = try_terminal(name, keltun, display)
-                note = "".join(f"; {n}" for n in notes)
-                print(f"terminals: {name} ok ({time.monotonic() - began:.1f} s){note}", flush=True)
-            except (Failure, subprocess.SubprocessError) as e:
-                print(f"terminals: {name} FAIL: {e} ({time.monotonic() - began:.1f} s)", flush=True)
-                failed.append(name)
+        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+            for lines, fault in pool.map(one, present):
+                print("\n".join(lines), flush=True)
+                failed |= fault
     finally:
-        xvfb.terminate()
-        xvfb.wait()
-    return 1 if failed else 0
+        for xvfb in started:
+            xvfb.terminate()
+            xvfb.wait()
+    return 1 if failed or (skipped and ci) else 0
 
 
 if __name__ == "__main__":

@@ -32,6 +32,9 @@ class TerminalHost : public Host {
   struct Options {
     std::string term;       // TERM
     std::string colorterm;  // COLORTERM
+    // Where the outer terminal's Alt must be asked for through the
+    // multiplexer: TMUX or STY set.
+    enum class Multiplexer { None, Tmux, Screen } multiplexer = Multiplexer::None;
     // How long a terminal gets to answer the host's queries at the end.
     std::chrono::milliseconds answerTimeout{200};
 
