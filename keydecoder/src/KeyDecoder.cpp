@@ -150,24 +150,27 @@ std::size_t KeyDecoder::stepEscape(std::size_t pos, bool settle) {
   return 1;
 }
 
+// Two forms that begin as CSI does and are not CSI: the Linux console's
+// F1-F5 (CSI [ A .. CSI [ E) and qterminal's keypad 5 (ESC [ O E, an SS3
+// form with a stray '['). Bytes used, or 0 while the rest is to come.
+std::size_t KeyDecoder::stepCsiLookalike(std::size_t i, bool alt) {
+  if (i + 1 == buf_.size()) return 0;
+  const char f = buf_[i + 1];
+  if (buf_[i] == '[') {
+    if (f >= 'A' && f <= 'E')
+      key(pcCode(static_cast<Key>(static_cast<int>(Key::F1) + (f - 'A')), alt ? kAlt : 0U));
+    return 2;
+  }
+  if (f < 0x40 || f > 0x7E) return 1;  // CSI O itself, a focus report: nothing
+  return 1 + stepSs3(i + 1, alt);
+}
+
 std::size_t KeyDecoder::stepCsi(std::size_t start, bool alt) {
   constexpr std::size_t kMaxLength = 256;
   const std::size_t end = buf_.size();
   std::size_t i = start;
   if (i == end) return 0;
-  if (buf_[i] == '[') {  // Linux console F1-F5: CSI [ A .. CSI [ E
-    if (i + 1 == end) return 0;
-    const char f = buf_[i + 1];
-    if (f >= 'A' && f <= 'E')
-      key(pcCode(static_cast<Key>(static_cast<int>(Key::F1) + (f - 'A')), alt ? kAlt : 0U));
-    return 2;
-  }
-  if (buf_[i] == 'O') {  // qterminal's keypad 5, ESC [ O E: an SS3 form with a stray '['
-    if (i + 1 == end) return 0;
-    const char f = buf_[i + 1];
-    if (f < 0x40 || f > 0x7E) return 1;  // CSI O itself, a focus report: nothing
-    return 1 + stepSs3(i + 1, alt);
-  }
+  if (buf_[i] == '[' || buf_[i] == 'O') return stepCsiLookalike(i, alt);
   char priv = 0;
   if (buf_[i] >= '<' && buf_[i] <= '?') priv = buf_[i++];
   CsiParams p;

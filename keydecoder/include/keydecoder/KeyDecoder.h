@@ -79,6 +79,7 @@ class KeyDecoder {
   std::size_t step(std::size_t pos, bool settle);
   std::size_t stepEscape(std::size_t pos, bool settle);
   std::size_t stepCsi(std::size_t pos, bool alt);
+  std::size_t stepCsiLookalike(std::size_t pos, bool alt);
   std::size_t stepSs3(std::size_t pos, bool alt);
   std::size_t stepOsc(std::size_t pos);
   bool stCsi(const CsiParams& p, char final, unsigned mods);
