@@ -20,7 +20,8 @@ directory of its own, and is typed at with xdotool as a user would type:
     had it, and no grey cursor left behind.
 
 Prints one line per terminal with its time, and the ones it skipped. Exits 77
-when there is no Xvfb or xdotool, or no terminal to try.
+when there is no Xvfb or xdotool, or no terminal to try; with KELTUN_CI set,
+anything not installed fails instead.
 """
 import os
 import shutil
@@ -30,6 +31,8 @@ import sys
 import tempfile
 import time
 
+# CI runs every tier: there a terminal or tool that is not installed fails.
+CI = bool(os.environ.get("KELTUN_CI"))
 GREY = (0xAA, 0xAA, 0xAA)
 MIN_CURSOR_RUN = 5  # pixels; a cell is 6 or more wide
 # The saved file that the keys below must produce: the full-screen box of 219.
@@ -300,7 +303,7 @@ def main():
     missing_tools = [t for t in ("Xvfb", "xdotool", "import") if shutil.which(t) is None]
     if missing_tools:
         print(f"terminals: {', '.join(missing_tools)} not installed, every terminal skipped (scripts/deps.sh test installs them)")
-        return 77
+        return 1 if CI else 77
     if PPOLL is None:
         print("terminals: cannot read a process's system call on this machine, every terminal skipped")
         return 77
@@ -308,6 +311,9 @@ def main():
     skipped = [t for t in wanted if t not in present]
     if skipped:
         print(f"terminals: skipped, not installed: {' '.join(skipped)}")
+        if CI:
+            print("terminals: FAIL: under KELTUN_CI every terminal must run")
+            return 1
     if not present:
         return 77
     xvfb, display = start_xvfb()
