@@ -41,6 +41,10 @@ test_packages=(
   # the real terminals, on an X server of the test's own, typed at by xdotool;
   # kitty and alacritty draw with Mesa's software OpenGL there
   xvfb xdotool imagemagick xterm stterm rxvt-unicode alacritty kitty mlterm libgl1-mesa-dri
+  # Alacritty's EGL, which nothing else brings
+  libegl1
+  # xterm's fonts with the PC glyphs: the X server's built-in one has none
+  xfonts-base
 )
 
 dry_run=0
@@ -84,15 +88,16 @@ if [ $dry_run -eq 1 ]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
 elif command -v sudo >/dev/null; then
   sudo=(sudo)
 else
-  echo "Please install: ${missing[*]}" >&2
+  echo "These Debian packages are missing, and installing them takes root or sudo." >&2
+  echo "Please ask your administrator to install: ${missing[*]}" >&2
   exit 1
 fi
+echo "Installing: ${missing[*]}"
 # Another apt run holds the lock for a while; wait for it rather than fail.
 "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
