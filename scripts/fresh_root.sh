@@ -76,6 +76,10 @@ stop_root_processes() {
 cleanup() {
   local status=$?
   set +e
+  if [ -n "$stage_name" ]; then
+    echo "stage: $stage_name: $((SECONDS - stage_start)) s, FAILED" >&2
+    stage_name=
+  fi
   stop_root_processes
   if findmnt -rn -o TARGET | grep -qxF "$root"; then
     umount -R "$root" 2>/dev/null || { sleep 1; umount -R -l "$root"; }
@@ -155,4 +159,4 @@ chroot "$root" useradd -m -s /bin/bash "$user"
 in_root "$user" "/home/$user" git -c safe.directory=/srv/keltun.git clone -q /srv/keltun.git keltun
 in_root "$user" "/home/$user" bash -c 'cd keltun && make check JOBS=$JOBS && make package JOBS=$JOBS'
 stage ""
-echo "fresh_root.sh: passed"
+echo "fresh_root.sh: passed in $SECONDS s"
