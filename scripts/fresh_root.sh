@@ -137,8 +137,8 @@ done
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
 # One bare repository with the commit as its only branch, for both clones.
-git clone -q --bare --no-local "$src" "$root/srv/keltun.git"
-git -C "$root/srv/keltun.git" update-ref refs/heads/ci "$commit"
+git init -q --bare "$root/srv/keltun.git"
+git -C "$root/srv/keltun.git" fetch -q "$src" "$commit:refs/heads/ci"
 git -C "$root/srv/keltun.git" symbolic-ref HEAD refs/heads/ci
 echo "commit: $(git -C "$src" log -1 --format='%h %s' "$commit")"
 
