@@ -156,7 +156,9 @@ echo "packages in the root: $(chroot "$root" dpkg-query -W -f='${db:Status-Statu
 
 stage "make check, make package, as an ordinary user"
 chroot "$root" useradd -m -s /bin/bash "$user"
-in_root "$user" "/home/$user" git -c safe.directory=/srv/keltun.git clone -q /srv/keltun.git keltun
+# The bare repository is root's: git lets another user read it only when told so.
+in_root "$user" "/home/$user" git config --global --add safe.directory /srv/keltun.git
+in_root "$user" "/home/$user" git clone -q /srv/keltun.git keltun
 in_root "$user" "/home/$user" bash -c 'cd keltun && make check JOBS=$JOBS && make package JOBS=$JOBS'
 stage ""
 echo "fresh_root.sh: passed in $SECONDS s"
