@@ -96,17 +96,19 @@ serve: web
 test-web: | deps-test
 	bash scripts/test_web.sh $(BUILD) $(WEB_BUILD) $(WEB_OUT) $(JOBS)
 
-# Installs what `make` built, stripped, and builds nothing: a later
-# `sudo make install` must leave no file of root's in $(BUILD)/ (its record
-# of the installed files is handed to the owner of $(BUILD)/).
+# Installs what `make` built, stripped. Run as root (`sudo make install`)
+# on a build of another user's, whatever is out of date is built as that
+# user, so that no file of root's lands in $(BUILD)/; its record of the
+# installed files is handed to that user too.
 install:
-	@if [ ! -f $(BUILD)/build.ninja ] || \
-	    [ "$$(cmake --build $(BUILD) --target keltun keltun_manpage -- -n 2>/dev/null | tail -n 1)" != "ninja: no work to do." ]; then \
-	  echo "The build in $(BUILD)/ is missing or out of date: run make first (as yourself), then sudo make install" >&2; \
-	  exit 1; \
-	fi
+	@[ -f $(BUILD)/build.ninja ] || { echo "No build in $(BUILD)/: run make first (as yourself), then sudo make install" >&2; exit 1; }
+	@owner=$$(stat -c %u $(BUILD)); as=; \
+	if [ "$$(id -u)" -eq 0 ] && [ "$$owner" -ne 0 ]; then \
+	  as="setpriv --reuid=$$owner --regid=$$(stat -c %g $(BUILD)) --clear-groups"; \
+	fi; \
+	$$as cmake --build $(BUILD) -j $(JOBS) --target keltun keltun_manpage
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
-	@chown --reference=$(BUILD) $(BUILD)/install_manifest.txt 2>/dev/null || true
+	@chown --reference=$(BUILD) $(BUILD)/install_manifest.txt
 
 # Removes the files that the last `make install` installed.
 uninstall:
