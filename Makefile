@@ -113,7 +113,7 @@ install:
 # Removes the files that the last `make install` installed.
 uninstall:
 	@[ -f $(BUILD)/install_manifest.txt ] || { echo "Nothing to uninstall: no $(BUILD)/install_manifest.txt (make install writes it)" >&2; exit 1; }
-	@while IFS= read -r f; do [ ! -e "$$f" ] && [ ! -L "$$f" ] || { rm -f -- "$$f" && echo "removed $$f"; }; done < $(BUILD)/install_manifest.txt
+	@while IFS= read -r f || [ -n "$$f" ]; do [ ! -e "$$f" ] && [ ! -L "$$f" ] || { rm -f -- "$$f" && echo "removed $$f"; }; done < $(BUILD)/install_manifest.txt
 
 # dpkg-buildpackage on the sources of HEAD, then lintian.
 package: | deps-package
