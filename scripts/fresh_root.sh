@@ -12,16 +12,15 @@
 #   FRESH_ROOT_BASE=TAR  start from this root tarball instead of mmdebstrap (to iterate faster)
 #   FRESH_ROOT_KEEP=1    keep the root afterwards
 set -euo pipefail
-src=$(cd "$(dirname "$0")/.." && pwd)
-commit=$(git -C "$src" rev-parse --verify "${1:-HEAD}^{commit}")
-jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-user=builder
-
 fail() {
   echo "fresh_root.sh: $*" >&2
   exit 1
 }
 [ "$(id -u)" -eq 0 ] || fail "needs root on the host (mmdebstrap, chroot and mounts)"
+src=$(cd "$(dirname "$0")/.." && pwd)
+commit=$(git -C "$src" rev-parse --verify "${1:-HEAD}^{commit}") || fail "no commit ${1:-HEAD} in $src"
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+user=builder
 
 stage_start=$SECONDS
 stage_name=
