@@ -4,7 +4,8 @@
 # UndefinedBehaviorSanitizer, then each fuzzer for FUZZ_SECONDS, then the
 # builds packagers make (scripts/ci_builds.sh).
 # `make check` builds and runs the fast tiers (unit and golden tests).
-# `make install` installs the program and its manual page (PREFIX=/usr/local),
+# `make install` installs what `make` built: the program and its manual page
+# (PREFIX=/usr/local); `make uninstall` removes them again;
 # `make package` builds a Debian package in $(BUILD)/, `make screenshots`
 # redraws pictures/screenshots/ from their key scripts, `make goldens` records
 # the golden screens of tests/golden/ afresh.
@@ -22,7 +23,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 # Each target installs what it needs (scripts/deps.sh PROFILE) and no more.
 DEPS = deps-run deps-build deps-web deps-package deps-test
 
-.PHONY: all build run check lint format test test-sanitize test-fuzz test-builds deps $(DEPS) clean install package screenshots goldens
+.PHONY: all build run check lint format test test-sanitize test-fuzz test-builds deps $(DEPS) clean install uninstall package screenshots goldens
 
 all: build
 
@@ -96,9 +97,24 @@ serve: web
 test-web: | deps-test $(BUILD)/CMakeCache.txt
 	bash scripts/test_web.sh $(BUILD) $(WEB_BUILD) $(WEB_OUT) $(JOBS)
 
-install: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target keltun keltun_manpage
-	cmake --install $(BUILD) --prefix $(PREFIX)
+# Installs what `make` built, stripped. Run as root (`sudo make install`)
+# on a build of another user's, whatever is out of date is built as that
+# user, so that no file of root's lands in $(BUILD)/; its record of the
+# installed files is handed to that user too.
+install:
+	@[ -f $(BUILD)/build.ninja ] || { echo "No build in $(BUILD)/: run make first (as yourself), then sudo make install" >&2; exit 1; }
+	@owner=$$(stat -c %u $(BUILD)); as=; \
+	if [ "$$(id -u)" -eq 0 ] && [ "$$owner" -ne 0 ]; then \
+	  as="setpriv --reuid=$$owner --regid=$$(stat -c %g $(BUILD)) --clear-groups"; \
+	fi; \
+	$$as cmake --build $(BUILD) -j $(JOBS) --target keltun keltun_manpage
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	@chown --reference=$(BUILD) $(BUILD)/install_manifest.txt
+
+# Removes the files that the last `make install` installed.
+uninstall:
+	@[ -f $(BUILD)/install_manifest.txt ] || { echo "Nothing to uninstall: no $(BUILD)/install_manifest.txt (make install writes it)" >&2; exit 1; }
+	@while IFS= read -r f || [ -n "$$f" ]; do [ ! -e "$$f" ] && [ ! -L "$$f" ] || { rm -f -- "$$f" && echo "removed $$f"; }; done < $(BUILD)/install_manifest.txt
 
 # dpkg-buildpackage on the sources of HEAD, then lintian.
 package: | deps-package

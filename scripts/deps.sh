@@ -48,7 +48,9 @@ test_packages=(
   qterminal
   # tmux (above) and GNU screen inside xterm
   screen
-  # xterm's glyphs; the VGA font the screenshots are compared with is console-data's
+  # Alacritty's EGL, which nothing else brings
+  libegl1
+  # xterm's fonts with the PC glyphs: the X server's built-in one has none
   xfonts-base
 )
 
@@ -93,15 +95,16 @@ if [ $dry_run -eq 1 ]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
 elif command -v sudo >/dev/null; then
   sudo=(sudo)
 else
-  echo "Please install: ${missing[*]}" >&2
+  echo "These Debian packages are missing, and installing them takes root or sudo." >&2
+  echo "Please ask your administrator to install: ${missing[*]}" >&2
   exit 1
 fi
+echo "Installing: ${missing[*]}"
 # Another apt run holds the lock for a while; wait for it rather than fail.
 "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \

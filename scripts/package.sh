@@ -52,7 +52,8 @@ if command -v lintian >/dev/null; then
     echo "lintian finds errors or warnings in $out/$base.deb" >&2
     exit 1
   fi
-  echo "lintian: passed ($(grep -c . "$out/lintian.log") notes)"
+  # lintian's own word on running as root is no note on the package.
+  echo "lintian: passed ($(grep -v 'running with root privileges' "$out/lintian.log" | grep -c .) notes)"
 else
   echo "lintian is not installed (scripts/deps.sh installs it): the package is not checked"
 fi

@@ -7,6 +7,11 @@
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 if ! command -v emcmake >/dev/null || [ ! -x /usr/bin/chromium ] || ! command -v npm >/dev/null; then
+  # CI (KELTUN_CI set) runs every tier: a missing tool fails it there.
+  if [ -n "${KELTUN_CI:-}" ]; then
+    echo "emscripten, chromium or npm is not installed: under KELTUN_CI the browser tests must run (scripts/deps.sh installs them)" >&2
+    exit 1
+  fi
   echo "emscripten, chromium or npm is not installed: browser tests skipped (scripts/deps.sh installs them)"
   exit 0
 fi

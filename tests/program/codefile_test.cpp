@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/Error.h"
@@ -198,7 +199,13 @@ TEST(CodeFileErrors, ReadOnlyFileOrDirectoryForAnOrdinaryUser) {
       {"another's write-only file in a read-only directory", 0222, 0555, err::PermissionDenied, kOld},
       {"no file, read-only directory", std::nullopt, 0555, err::PermissionDenied, ""},
   };
+  // Another's file takes root to make, who then saves as nobody.
+  std::string notRun;
   for (const auto& c : cases) {
+    if (::geteuid() != 0 && std::string_view(c.name).starts_with("another's")) {
+      notRun += std::string(notRun.empty() ? "" : "; ") + c.name;
+      continue;
+    }
     SCOPED_TRACE(c.name);
     TempDir top;
     ::chmod(top.path().c_str(), 0755);
@@ -220,6 +227,7 @@ TEST(CodeFileErrors, ReadOnlyFileOrDirectoryForAnOrdinaryUser) {
     EXPECT_EQ(readFile(dir / "TESTBOX.BAS"), c.after);
     EXPECT_EQ(names(dir), c.file || c.code == 0 ? Names{"TESTBOX.BAS"} : Names{});
   }
+  if (!notRun.empty()) GTEST_SKIP() << "not run, another user's file needs root: " << notRun;
 }
 
 TEST(CodeFileErrors, NoDescriptorLeftIsTooManyFiles) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,8 +36,25 @@ using testing::SaveFault;
 
 const std::string kOld = "CLS\r\nPRINT \"AN EARLIER BOX\"\r\n";
 
+bool writeText(const char* path, const std::string& text) {
+  const int fd = ::open(path, O_WRONLY);
+  const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (fd >= 0) ::close(fd);
+  return ok;
+}
+
+// Mounts that reach no other process: root's own namespace, made private
+// (which needs / to be a mount point, as it is not in a plain chroot); an
+// ordinary user's namespace belongs to a user namespace of its own, whose
+// copies of the mounts are slaves (not there in a chroot either).
 bool privateMounts() {
-  return ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  if (::geteuid() == 0)
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  const std::string uid = std::to_string(::geteuid());
+  const std::string gid = std::to_string(::getegid());
+  return ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && writeText("/proc/self/setgroups", "deny") &&
+         writeText("/proc/self/uid_map", uid + " " + uid + " 1") &&
+         writeText("/proc/self/gid_map", gid + " " + gid + " 1");
 }
 
 void writeBytes(const fs::path& p, const std::string& bytes) {
@@ -83,7 +101,8 @@ TEST_F(SaveFault, FullFileSystemIsDiskFull) {
                             return true;
                           },
                           [&] { return disk; }});  // NOLINT(performance-no-automatic-move): a copy
-  if (o.setup == kCannotSetUp) {
+  const bool ownDisk = o.setup != kCannotSetUp;
+  if (!ownDisk) {
     // No file system of our own: the write seam stands in for the full disk.
     writeBytes(disk / "TESTBOX.BAS", kOld);
     o = runInChild(
@@ -92,7 +111,17 @@ TEST_F(SaveFault, FullFileSystemIsDiskFull) {
   expectReport(o, "Disk full");
   EXPECT_EQ(o.file, kOld);
   EXPECT_EQ(std::count(o.names.begin(), o.names.end(), "TESTBOX.BAS"), 1);
-  EXPECT_EQ(o.names.size(), o.setup == kCannotSetUp ? 1u : 2u) << "a temporary file was left behind";
+  // On our own disk the filler is the other name.
+  EXPECT_EQ(o.names.size(), ownDisk ? 2u : 1u) << "a temporary file was left behind";
+  if (!ownDisk) {
+    const char* why =
+        "no private mount here (a chroot whose / is no mount point, or no user namespaces): "
+        "only the write seam's full disk was tried";
+    // CI makes one for root: there the row must really run.
+    if (std::getenv("KELTUN_CI") != nullptr && ::getuid() == 0 && std::getenv("FAKEROOTKEY") == nullptr)
+      FAIL() << why;
+    GTEST_SKIP() << why;
+  }
 }
 
 TEST_F(SaveFault, DiskFullHalfwayThroughTheBoxLeavesTheEarlierFile) {

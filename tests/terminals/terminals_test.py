@@ -99,6 +99,10 @@ CURSOR_COLOUR_STAYS = {"urxvt"}
 EIGHT_BIT_META = {"xterm", "mlterm", "tmux", "screen"}
 # The README's words for what the test sees.
 SAYS_NO_BLINK = "does not blink"
+# Alacritty stops blinking 5 s after the last key (its blink_timeout); on a
+# loaded machine the watch can begin after that, so what it sees proves
+# nothing either way.
+BLINK_TIMES_OUT = {"alacritty"}
 SAYS_STAYS_GREY = "stays light grey"
 MIN_CONTRAST = 4.5
 
@@ -552,6 +556,8 @@ def readme_faults(name, versions, seen, rows):
             v.startswith(s) and not v[len(s):len(s) + 1].isdigit() for s, v in zip(said, versions))):
         faults.append(f"its version is {row[1]!r}, this is {' '.join(versions)}")
     for fact, words in ((not seen["blinks"], SAYS_NO_BLINK), (seen["stays grey"], SAYS_STAYS_GREY)):
+        if words == SAYS_NO_BLINK and name in BLINK_TIMES_OUT:
+            continue
         if fact != (words in row[2]):
             faults.append(f"it says {words!r}" if not fact else f"it does not say {words!r}")
     return faults
@@ -609,7 +615,8 @@ def main():
             servers.put((xvfb, display))
         notes = list(seen["notes"])
         if not seen["blinks"]:
-            notes.append("the cursor does not blink")
+            notes.append("the cursor was not seen blinking (it stops 5 s after a key)" if name in BLINK_TIMES_OUT
+                         else "the cursor does not blink")
         if seen["stays grey"]:
             notes.append("the cursor stays grey after the end: no reset, and it does not say its colour")
         lines = [f"terminals: {label} ok ({time.monotonic() - began:.1f} s)" + "".join(f"; {n}" for n in notes)]
