@@ -31,7 +31,7 @@ const onDisk = (k) =>
       names: Object.keys(disk.files),
       open: Object.keys(disk.fds).length,
       text: bytes && String.fromCharCode(...bytes),
-      stored: localStorage.getItem(`keltun:${location.pathname}:TESTBOX.BAS`),
+      stored: localStorage.getItem(`keltun:${location.pathname.replace(/index\.html$/, '')}:TESTBOX.BAS`),
     };
   });
 
