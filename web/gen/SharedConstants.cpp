@@ -53,6 +53,8 @@ std::string constants() {
   s += "  cursorShape: { underline: " + std::to_string(num(keltun::CursorShape::Underline)) +
        ", halfBlock: " + std::to_string(num(keltun::CursorShape::HalfBlock)) + " },\n";
   s += "  pasteKeep: " + std::to_string(keltun::KeyDecoder::kPasteKeep) + ",\n";
+  // Written between quotes as it stands.
+  static_assert(keltun::CodeFile::kName.find_first_of("'\\\n") == std::string_view::npos);
   s += "  fileName: '" + std::string(keltun::CodeFile::kName) + "',\n";
   s += "  palette: [";
   for (const keltun::Rgb& c : keltun::kVgaPalette)
