@@ -49,7 +49,7 @@ run: $(BUILD)/CMakeCache.txt
 check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|golden)$$'
 
-# clang-format, clang-tidy, ShellCheck and pyflakes with the repository's
+# clang-format, clang-tidy, ShellCheck, pyflakes and ESLint with the repository's
 # settings (scripts/lint.sh).
 lint: build
 	bash scripts/lint.sh $(BUILD) $(JOBS)

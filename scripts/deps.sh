@@ -16,6 +16,8 @@ build_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-d
 # keltun-vgafont reads the gzipped font with zlib alone; `make serve` is
 # Python's static server
 web_packages=(zlib1g-dev console-data emscripten nodejs python3)
+# bundles the page's modules into one script
+web_packages+=(esbuild)
 # debian/control's Build-Depends, GoogleTest only when the package's tests run
 package_packages=(build-essential dpkg-dev debhelper cmake lintian)
 case " ${DEB_BUILD_OPTIONS:-} " in

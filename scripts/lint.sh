@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The style that the build checks: clang-format (.clang-format) over every
 # C++ file in git, ShellCheck (.shellcheckrc) over every shell script in git,
-# pyflakes over every Python file in git, clang-tidy (.clang-tidy, every
-# finding an error) over each of the repository's sources in the build's
-# compile_commands.json, and one tier label on every ctest test.
+# pyflakes over every Python file in git, ESLint (web/eslint.config.js) over
+# the page, its tests, the bench and the build's scripts, clang-tidy
+# (.clang-tidy, every finding an error) over each of the repository's sources
+# in the build's compile_commands.json, and one tier label on every ctest
+# test.
 #
 # usage: lint.sh [BUILD_DIR] [JOBS]
 #        lint.sh --format      formats every C++ file in place instead
@@ -33,6 +35,12 @@ pyflakes=$(command -v pyflakes3 || command -v pyflakes || true)
 [ -n "$pyflakes" ] || { echo "pyflakes is not installed (python3-pyflakes, scripts/deps.sh installs it)"; exit 1; }
 echo "pyflakes: ${#pythons[@]} files"
 "$pyflakes" "${pythons[@]}" || status=1
+
+# ESLint from web/package-lock.json, installed there as the browser tests do.
+command -v npm >/dev/null || { echo "npm is not installed (scripts/deps.sh installs it)"; exit 1; }
+(cd web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund --silent; })
+echo "eslint: web/"
+(cd web && node_modules/.bin/eslint --max-warnings 0 .) || status=1
 
 [ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json: configure the build first"; exit 1; }
 tidy=$(command -v run-clang-tidy || command -v run-clang-tidy-14 || true)

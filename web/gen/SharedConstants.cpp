@@ -1,6 +1,7 @@
-// keltun-shared-constants: the numbers the page shares with the C++ side,
-// written as a script from the headers themselves, so that a change on one
-// side cannot leave the page reading the other's old values.
+// keltun-shared-constants: the numbers, names and colours the page shares
+// with the C++ side, written as an ES module from the headers themselves, so
+// that a change on one side cannot leave the page reading the other's old
+// values.
 //
 //   keltun-shared-constants OUT.js      (run by node at build time)
 
@@ -8,7 +9,10 @@
 #include <string>
 
 #include "host/Host.h"
+#include "host/Palette.h"
 #include "host/cp437.h"
+#include "keydecoder/KeyDecoder.h"
+#include "program/CodeFile.h"
 #include "shell/Shell.h"
 
 namespace {
@@ -32,7 +36,7 @@ std::string constants() {
   constexpr keltun::Cell blinking{' ', keltun::Cell::attribute(16, 0)};
   constexpr keltun::Cell white{' ', keltun::Cell::attribute(15, 0)};
   constexpr keltun::Cell grey{' ', keltun::Cell::attribute(0, 7)};
-  std::string s = "var KELTUN_SHARED = {\n";
+  std::string s = "export const KELTUN_SHARED = {\n";
   s += "  cols: " + std::to_string(keltun::kCols) + ", rows: " + std::to_string(keltun::kRows) + ",\n";
   s += "  cellBytes: " + std::to_string(sizeof(keltun::Frame::cells)) + ",\n";
   const int bgShift = shift(keltun::Cell::attribute(0, 1));
@@ -48,6 +52,14 @@ std::string constants() {
        ", paste: " + std::to_string(num(KeyEvent::Kind::Paste)) + " },\n";
   s += "  cursorShape: { underline: " + std::to_string(num(keltun::CursorShape::Underline)) +
        ", halfBlock: " + std::to_string(num(keltun::CursorShape::HalfBlock)) + " },\n";
+  s += "  pasteKeep: " + std::to_string(keltun::KeyDecoder::kPasteKeep) + ",\n";
+  // Written between quotes as it stands.
+  static_assert(keltun::CodeFile::kName.find_first_of("'\\\n") == std::string_view::npos);
+  s += "  fileName: '" + std::string(keltun::CodeFile::kName) + "',\n";
+  s += "  palette: [";
+  for (const keltun::Rgb& c : keltun::kVgaPalette)
+    s += "[" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + "], ";
+  s += "],\n";
   s += "  cp437: [";
   for (const char32_t c : keltun::cp437::kGlyph) s += std::to_string(c) + ",";
   s += "],\n};\n";

@@ -1,9 +1,10 @@
 // Between the page and the program: the bytes typed and pasted, queued for
 // BrowserHost to take, and the await it makes of its wait.
 
-// No answer holds more than 255 characters, so a paste past a few KB only
-// rings bells; the rest is never sent.
-const PASTE_MAX = 4096;
+import { KELTUN_SHARED } from 'keltun-gen/shared-constants.js';
+
+// The key decoder keeps no more of a paste than this; the rest is never sent.
+const PASTE_MAX = KELTUN_SHARED.pasteKeep;
 const PASTE_START = '\x1b[200~';
 const PASTE_END = '\x1b[201~';
 
@@ -25,11 +26,11 @@ function pasteText(text, max) {
 }
 
 // A paste as the program's key decoder reads one: bracketed, as one unit.
-function pasteBytes(text) {
+export function pasteBytes(text) {
   return PASTE_START + pasteText(text, PASTE_MAX) + PASTE_END;
 }
 
-function makeBridge() {
+export function makeBridge() {
   const encoder = new TextEncoder();
   let queue = new Uint8Array(1024);
   let head = 0;

@@ -37,7 +37,7 @@ function usKey(code) {
 
 // The terminal bytes for a key press; null for a key the program never sees.
 // `e` is a KeyboardEvent, or a plain object with its fields (the touch row).
-function keyBytes(e) {
+export function keyBytes(e) {
   const altGraph = e.getModifierState && e.getModifierState('AltGraph');
   const ctrl = e.ctrlKey && !altGraph;
   const alt = e.altKey && !altGraph;
@@ -64,7 +64,7 @@ function keyBytes(e) {
 // Tab (or Shift+Tab) leaves for the bar, as in-browser code editors do. The
 // Esc still reaches the program; the Tab does not. In the bar the browser's
 // own keys work, and Esc comes back.
-function makeKeys(hooks) {
+export function makeKeys(hooks) {
   let afterEscape = false;
 
   function onKeyDown(e) {

@@ -64,7 +64,7 @@ function toSay(rows, fresh) {
   return kept.map((i) => (rows[i].length > SAY_MAX ? rows[i].slice(0, SAY_MAX) : rows[i])).join('\n');
 }
 
-function makeAnnouncer(region) {
+export function makeAnnouncer(region) {
   let last = [];
   let fresh = [];
   let frame = 0;

@@ -5,6 +5,8 @@
 // tones the audio is suspended: a running context renders silence on a
 // thread of its own, a steady cost at an idle menu.
 
+import { storeKey } from './storage.js';
+
 const BELL_HZ = 800;
 const BELL_LEVEL = 0.05;
 const BELL_S = 0.15;
@@ -12,7 +14,7 @@ const BELL_RUN_S = 1.0;
 // Fades at each end, so that a tone starts and stops without a click.
 const BELL_EDGE_S = 0.004;
 
-function makeSound(button) {
+export function makeSound(button) {
   const key = storeKey('sound');
   let on = true;
   let audio = null;

@@ -5,7 +5,9 @@
 // is checked before the program sees it; one that is not a save is set
 // aside, once, and bounded.
 
-const FILE_NAME = 'TESTBOX.BAS';
+import { KELTUN_SHARED } from 'keltun-gen/shared-constants.js';
+
+const FILE_NAME = KELTUN_SHARED.fileName;
 // A save of the largest box is a few KB; anything far past that is not ours.
 const MAX_STORED = 1 << 20;
 // What is kept of a value set aside.
@@ -20,7 +22,7 @@ function pagePath(path) {
   return path.replace(/\/index\.html?$/i, '/');
 }
 
-function storeKey(name) {
+export function storeKey(name) {
   return 'keltun:' + pagePath(location.pathname) + ':' + name;
 }
 
@@ -51,7 +53,7 @@ function fileText(bytes) {
   return s;
 }
 
-function makeStorage(parts, note) {
+export function makeStorage(parts, note) {
   const key = storeKey(FILE_NAME);
   // The keys that earlier pages used: the address's own path, and one for
   // every page.
@@ -86,14 +88,14 @@ function makeStorage(parts, note) {
         }
         const lost = store.getItem(lostKey);
         if (lost !== null) {
-          notes.push(`The last save of TESTBOX.BAS (${lost} bytes) was lost: the browser would not store it.`);
+          notes.push(`The last save of ${FILE_NAME} (${lost} bytes) was lost: the browser would not store it.`);
           store.removeItem(lostKey);
         }
       }
     } catch (err) {
       kept = null;
     }
-    if (!store) notes.push('Storage is blocked here: TESTBOX.BAS will be kept for this tab only.');
+    if (!store) notes.push(`Storage is blocked here: ${FILE_NAME} will be kept for this tab only.`);
     const fault = kept === null ? null : storedFault(kept);
     if (fault) {
       // One copy, the latest, and no larger than a save could be.
@@ -109,7 +111,7 @@ function makeStorage(parts, note) {
       } catch (err) {
         // Still there: set aside again on the next load.
       }
-      notes.push(`The stored TESTBOX.BAS was ${aside} (${fault}); the program starts without it.`);
+      notes.push(`The stored ${FILE_NAME} was ${aside} (${fault}); the program starts without it.`);
     }
     if (notes.length > 0) note(notes.join(' '));
     if (kept === null || fault) return;
@@ -139,7 +141,7 @@ function makeStorage(parts, note) {
       } catch (e) {
         // Blocked for removing too: nothing stored to bring back.
       }
-      note('TESTBOX.BAS is kept for this tab only: the browser would not store it. Download or copy it to keep it.');
+      note(`${FILE_NAME} is kept for this tab only: the browser would not store it. Download or copy it to keep it.`);
     }
   }
 
@@ -173,11 +175,11 @@ function makeStorage(parts, note) {
       const ok = document.execCommand('copy');
       area.remove();
       if (!ok) {
-        note('The browser would not copy TESTBOX.BAS: use the download link.');
+        note(`The browser would not copy ${FILE_NAME}: use the download link.`);
         return;
       }
     }
-    note(`Copied TESTBOX.BAS to the clipboard (${bytes.length} bytes).`);
+    note(`Copied ${FILE_NAME} to the clipboard (${bytes.length} bytes).`);
   }
 
   // The disk tells of each rename onto a name (a finished save) and each
@@ -188,6 +190,7 @@ function makeStorage(parts, note) {
     };
   }
 
+  parts.download.download = FILE_NAME;
   parts.copy.addEventListener('click', copy);
   return { restore, watch, saved };
 }

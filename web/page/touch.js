@@ -6,12 +6,15 @@
 // apps on phones do. While the device keyboard is open (visualViewport), the
 // page shrinks to the part above it.
 
+import { keyBytes } from './keys.js';
+import { HEIGHT, WIDTH } from './vga.js';
+
 // The keyboard is up when the page has less than this share of the
 // height it had at this width.
 const KEYBOARD_LEFT = 0.8;
 // The screen's width for its height, and the sizes of the row's keys and
 // of the bar, in CSS pixels.
-const SCREEN_ASPECT = 720 / 400;
+const SCREEN_ASPECT = WIDTH / HEIGHT;
 const KEY_MIN = 40;
 const KEY_HEIGHT = 36;
 const BAR_HEIGHT = 40;
@@ -24,7 +27,7 @@ const EXTRA_KEYS = [
   ['Home', 'Home'], ['End', 'End'], ['Ins', 'Insert'], ['Del', 'Delete'], ['PgUp', 'PageUp'], ['PgDn', 'PageDown'],
 ];
 
-function makeTouch(parts, hooks) {
+export function makeTouch(parts, hooks) {
   const field = parts.field;
   const row = parts.row;
   const sticky = { Control: false, Alt: false };

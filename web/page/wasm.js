@@ -4,7 +4,7 @@
 // against its hash is small, and the program compiles as it unpacks, while
 // the page sets itself up.
 
-const compiling = (() => {
+export const compiling = (() => {
   const data = document.getElementById('keltun-wasm');
   const text = data.textContent;
   data.remove();

@@ -82,7 +82,7 @@ async function canvasMatches(k, what, extra = {}) {
 test('the font conversion holds the VGA glyphs in code page 437 order', async () => {
   const k = await Keltun.open(browser);
   const glyph = async (code) =>
-    k.page.evaluate((c) => Array.from(atob(window.KELTUN_VGA_FONT).slice(16 * c, 16 * c + 16), (x) => x.charCodeAt(0)), code);
+    k.page.evaluate((c) => Array.from(atob(window.keltunTest.font).slice(16 * c, 16 * c + 16), (x) => x.charCodeAt(0)), code);
   assert.deepEqual(await glyph(219), Array(16).fill(0xff), '█ fills its cell');
   assert.deepEqual(await glyph(32), Array(16).fill(0), 'space');
   assert.ok((await glyph(196)).includes(0xff), '─ has a full row');
@@ -132,7 +132,6 @@ test('a host frame: the border colour, a blinking cell and the cursor in both ph
         ({ f, at, compare, args }) => {
           window.keltunTest.present(f.cells, f.row, f.col, f.visible, f.shape, f.border);
           window.keltunTest.showPhasesAt(at);
-          // eslint-disable-next-line no-new-func
           return new Function(`return (${compare})`)()(args);
         },
         {

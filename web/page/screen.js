@@ -1,16 +1,14 @@
 // The screen: each frame on the canvas the way a VGA card shows its text
-// mode, from the font and the palette, and placed on whole device pixels.
+// mode, from the font and the palette (layout.js places it).
 //
 // Nothing redraws while nothing changes: a timer runs only while a cell
 // blinks or the cursor is shown, and a phase change redraws only the cells
 // it changes.
 
-const COLS = KELTUN_SHARED.cols;
-const ROWS = KELTUN_SHARED.rows;
-const CELL_W = 9;
-const CELL_H = 16;
-const WIDTH = COLS * CELL_W;
-const HEIGHT = ROWS * CELL_H;
+import { KELTUN_SHARED } from 'keltun-gen/shared-constants.js';
+import { KELTUN_VGA_FONT } from 'keltun-gen/vga-font.js';
+import { CELL_H, CELL_W, COLS, HEIGHT, PALETTE, ROWS, WIDTH } from './vga.js';
+
 const FG_MASK = KELTUN_SHARED.fgMask;
 const BG_SHIFT = KELTUN_SHARED.bgShift;
 const BG_MASK = KELTUN_SHARED.bgMask;
@@ -18,8 +16,8 @@ const BLINK_BIT = KELTUN_SHARED.blinkBit;
 // The 720x400 text mode refreshes at 70.086 Hz; the cursor blinks every 16
 // frames and blinking characters every 32, each half on and half off.
 const FRAME_MS = 1000 / 70.086;
-const CURSOR_PHASE_MS = 8 * FRAME_MS;
-const BLINK_PHASE_MS = 16 * FRAME_MS;
+export const CURSOR_PHASE_MS = 8 * FRAME_MS;
+export const BLINK_PHASE_MS = 16 * FRAME_MS;
 // Scan lines the cursor covers, by shape: the hardware's underline, and the
 // lower half while inserting.
 const CURSOR_LINES = [];
@@ -30,9 +28,6 @@ const LINE_FIRST = 192;
 const LINE_LAST = 223;
 
 const FONT = Uint8Array.from(atob(KELTUN_VGA_FONT), (c) => c.charCodeAt(0));
-// As canvas pixels (little-endian RGBA in one word), and as CSS colours.
-const PALETTE = Uint32Array.from(KELTUN_VGA_PALETTE, (c) => (0xff000000 | (c[2] << 16) | (c[1] << 8) | c[0]) >>> 0);
-const CSS_COLOUR = KELTUN_VGA_PALETTE.map((c) => `rgb(${c[0]}, ${c[1]}, ${c[2]})`);
 
 function phasesAt(ms) {
   return { blinkOn: Math.floor(ms / BLINK_PHASE_MS) % 2 === 0, cursorOn: Math.floor(ms / CURSOR_PHASE_MS) % 2 === 0 };
@@ -40,7 +35,7 @@ function phasesAt(ms) {
 
 // The VGA pixels are drawn into a 720x400 canvas of their own; the canvas on
 // the page has one backing pixel per device pixel, and takes them scaled.
-function makeScreen(canvas) {
+export function makeScreen(canvas) {
   const source = document.createElement('canvas');
   source.width = WIDTH;
   source.height = HEIGHT;
@@ -207,102 +202,4 @@ function makeScreen(canvas) {
       blit();
     },
   };
-}
-
-// A place `device` pixels in, moved back to the nearest that layout can
-// hold exactly (a whole number of 1/64 CSS pixels), in CSS pixels.
-function exactPlace(device, ratio) {
-  for (let d = Math.max(0, Math.floor(device)); d >= 0 && d > device - 64; d--) {
-    const units = (d * 64) / ratio;
-    if (Math.abs(units - Math.round(units)) < 1e-6) return Math.round(units) / 64;
-  }
-  return Math.max(0, Math.floor(device)) / ratio;
-}
-
-// Where the screen goes in a box of w x h CSS pixels at `ratio` device
-// pixels each: the largest whole number of device pixels per VGA pixel that
-// fits, on whole device pixels. A phone (`fill`) takes whole pixels only
-// while they keep WHOLE_KEEPS of the size that fits; past that, and below
-// one device pixel per VGA pixel anywhere, the size that fits, smoothed,
-// so that a one-pixel stroke is the same width all over the screen.
-const WHOLE_KEEPS = 0.8;
-
-function fitScreen(w, h, ratio, fill) {
-  const fits = Math.min((w * ratio) / WIDTH, (h * ratio) / HEIGHT);
-  const whole = Math.floor(fits);
-  if (whole >= 1 && (!fill || whole >= WHOLE_KEEPS * fits)) {
-    return {
-      width: (WIDTH * whole) / ratio, height: (HEIGHT * whole) / ratio,
-      left: exactPlace((w * ratio - WIDTH * whole) / 2, ratio), top: exactPlace((h * ratio - HEIGHT * whole) / 2, ratio),
-      scale: whole, smooth: false,
-    };
-  }
-  // Whole device pixels still, for the size and the place.
-  const width = Math.floor(WIDTH * fits) / ratio;
-  const height = Math.floor(HEIGHT * fits) / ratio;
-  return {
-    width, height, left: exactPlace(((w - width) / 2) * ratio, ratio), top: exactPlace(((h - height) / 2) * ratio, ratio),
-    scale: fits, smooth: true,
-  };
-}
-
-function makeLayout(display, canvas, mirror, fill, resized) {
-  let border = -1;
-  let resolution = null;
-  let fitTimer = 0;
-  let last = null;
-
-  function place() {
-    const ratio = window.devicePixelRatio || 1;
-    const box = display.getBoundingClientRect();
-    const f = fitScreen(box.width, box.height, ratio, fill());
-    for (const el of [canvas, mirror]) {
-      el.style.left = f.left + 'px';
-      el.style.top = f.top + 'px';
-    }
-    // One backing pixel per device pixel. Layout would round a CSS size
-    // such as 800/3 px to 1/64 px and the browser would stretch the canvas
-    // by a fraction of a row; a transform keeps the exact ratio.
-    const backW = Math.round(f.width * ratio);
-    const backH = Math.round(f.height * ratio);
-    canvas.style.width = backW + 'px';
-    canvas.style.height = backH + 'px';
-    canvas.style.transform = ratio === 1 ? '' : `scale(${1 / ratio})`;
-    canvas.classList.toggle('smooth', f.smooth);
-    last = f;
-    resized(backW, backH);
-    // Measuring text loads a font: later, so that it never holds up a frame.
-    clearTimeout(fitTimer);
-    fitTimer = setTimeout(() => fitMirror(f.width, f.height), 0);
-    watchResolution(ratio);
-  }
-
-  // A change of pixel ratio alone (the window moved to another monitor, a
-  // zoom) fires no resize.
-  function watchResolution(ratio) {
-    if (resolution && resolution.ratio === ratio) return;
-    if (resolution) resolution.query.removeEventListener('change', place);
-    const query = window.matchMedia(`(resolution: ${ratio}dppx)`);
-    query.addEventListener('change', place);
-    resolution = { ratio, query };
-  }
-
-  // The text copy takes the canvas's rows and columns.
-  function fitMirror(cssW, cssH) {
-    const size = cssH / ROWS;
-    mirror.style.fontSize = size + 'px';
-    mirror.style.lineHeight = size + 'px';
-    const probe = document.createElement('canvas').getContext('2d');
-    probe.font = `${size}px monospace`;
-    const textW = probe.measureText('M'.repeat(COLS)).width || cssW;
-    mirror.style.transform = `scaleX(${cssW / textW})`;
-  }
-
-  function setBorder(colour) {
-    if (colour === border) return;
-    border = colour;
-    display.style.backgroundColor = CSS_COLOUR[colour & 15];
-  }
-
-  return { place, setBorder, placement: () => last, resolutionQuery: () => resolution && resolution.query };
 }

@@ -1,0 +1,4 @@
+// The shipped page.
+import { startPage } from './page.js';
+
+startPage(null);
