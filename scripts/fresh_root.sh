@@ -100,15 +100,18 @@ if [ -n "${FRESH_ROOT_BASE:-}" ]; then
   tar -C "$root" -xf "$FRESH_ROOT_BASE" || fail "cannot make the root: $FRESH_ROOT_BASE does not unpack"
 else
   if ! command -v mmdebstrap >/dev/null; then
-    apt-get -o DPkg::Lock::Timeout=600 update -qq &&
-      DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq mmdebstrap >/dev/null ||
+    if ! { apt-get -o DPkg::Lock::Timeout=600 update -qq &&
+      DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq mmdebstrap >/dev/null; }; then
       fail "cannot make the root: mmdebstrap does not install on this host"
+    fi
   fi
   printf '  %s\n' "${sources[@]}"
   mmdebstrap --quiet --variant=minbase --include=make,git,ca-certificates bookworm "$root" "${sources[@]}" ||
     fail "cannot make the root: mmdebstrap failed (above)"
 fi
-[ -x "$root/usr/bin/make" ] && [ -x "$root/usr/bin/git" ] || fail "cannot make the root: no make or git in $root"
+if [ ! -x "$root/usr/bin/make" ] || [ ! -x "$root/usr/bin/git" ]; then
+  fail "cannot make the root: no make or git in $root"
+fi
 
 # The root is a mount point of its own, so that a private mount inside works
 # as on a machine; everything below is private, so nothing reaches the host.
