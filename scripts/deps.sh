@@ -34,7 +34,7 @@ test_packages=(
   clang libclang-rt-dev
   # make lint
   clang-format clang-tidy
-  shellcheck python3-pyflakes
+  shellcheck pyflakes3
   # the end-to-end tests that slow a save down, and run it as an ordinary user
   strace util-linux
   # ACLs and extended attributes kept by a save (setfacl, getfattr)

@@ -32,7 +32,7 @@ shellcheck -x "${scripts[@]}" || status=1
 
 mapfile -t pythons < <(git ls-files '*.py')
 pyflakes=$(command -v pyflakes3 || command -v pyflakes || true)
-[ -n "$pyflakes" ] || { echo "pyflakes is not installed (python3-pyflakes, scripts/deps.sh installs it)"; exit 1; }
+[ -n "$pyflakes" ] || { echo "pyflakes is not installed (pyflakes3, scripts/deps.sh installs it)"; exit 1; }
 echo "pyflakes: ${#pythons[@]} files"
 "$pyflakes" "${pythons[@]}" || status=1
 
