@@ -12,8 +12,8 @@
 
 #include "program/CodeFile.h"
 #include "support/FaultRun.h"
+#include "support/Harness.h"
 #include "support/SaveKit.h"
-#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {

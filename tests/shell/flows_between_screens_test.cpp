@@ -114,8 +114,7 @@ TEST_F(RollYourOwnMenuFlow, FromTheRedoMenuInYellow) {
 TEST_F(RollYourOwnMenuFlow, ChooseDrawSaveAndBackToTheMainMenu) {
   host.type("1").type("243\r242\r").type("1\r");
   EXPECT_EQ(run(ScreenId::RollYourOwnMenu), ScreenId::MainMenu);
-  EXPECT_EQ(saved(),
-            basFile({"style$ = CHR$( 243 ) + CHR$( 242 ) ", "FOR roller = 1 TO 40", "PRINT style$;",
+  EXPECT_EQ(saved(), basFile({"style$ = CHR$( 243 ) + CHR$( 242 ) ", "FOR roller = 1 TO 40", "PRINT style$;",
                               "NEXT", "FOR side = 1 TO 21", "PRINT style$; SPACE$(76); style$", "NEXT",
                               "FOR low = 1 TO 40", "PRINT style$;", "NEXT"}));
   EXPECT_NE(row(3).find("M E N U  O P T I O N S"), std::string::npos);
