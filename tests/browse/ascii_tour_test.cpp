@@ -6,7 +6,7 @@
 #include <string>
 
 #include "browse/Browse.h"
-#include "support/Harness.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {
@@ -15,12 +15,12 @@ using testing::bgOf;
 using testing::bytesAt;
 using testing::cp;
 using testing::fgOf;
-using testing::Harness;
 using testing::RecordingHost;
 using testing::rowText;
+using testing::ScreenHarness;
 using When = HeadlessHost::When;
 
-class TourTest : public Harness {
+class TourTest : public ScreenHarness {
  protected:
   void SetUp() override { con.setColor(10, 0); }  // as the main menu leaves them
   // The tour until the script runs dry; the first page is the first shot.

@@ -7,18 +7,18 @@
 
 #include "browse/Browse.h"
 #include "console/Error.h"
-#include "support/Harness.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {
 
 using testing::bytesAt;
 using testing::cp;
-using testing::Harness;
 using testing::RecordingHost;
 using testing::rep;
+using testing::ScreenHarness;
 
-class ZoomTest : public Harness {
+class ZoomTest : public ScreenHarness {
  protected:
   void SetUp() override { con.setColor(10, 0); }  // as the main menu leaves them
   // Past the first page, then the keys given; the tour's result, or End when

@@ -6,6 +6,7 @@
 #include "builders/BorderSuggestions.h"
 #include "builders/Builders.h"
 #include "support/Panels.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {
@@ -23,7 +24,7 @@ Image frameOf(char ch) {
   return img;
 }
 
-class FullScreenBoxTest : public testing::Harness {
+class FullScreenBoxTest : public testing::ScreenHarness {
  protected:
   // As the main menu leaves them.
   void SetUp() override { con.setColor(10, 0); }
@@ -91,17 +92,6 @@ TEST_F(FullScreenBoxTest, FileIsOpenedAfterTheSavingMessagesPause) {
   EXPECT_EQ(saved().substr(0, 31), "CLS\r\nPRINT STRING$(160, 219 )\r\n");
 }
 
-TEST_F(FullScreenBoxTest, AfterASaveTheMainMenuDrawsInYellowOnBlack) {
-  host.type("219\r1\r");
-  const std::vector<Next> started = runScreens(ScreenId::FullScreenBox);
-  ASSERT_GE(started.size(), 2U);
-  EXPECT_EQ(started[1], ScreenId::MainMenu);
-  EXPECT_EQ(testing::glyphs(testing::rowBytes(screen(), 4).substr(0, 6)), "╔════╗");
-  testing::expectColours(screen(), 1, 1, 2, 80, 14, 0);
-  testing::expectColours(screen(), 4, 1, 4, 6, 14, 0);
-  EXPECT_EQ(saved().substr(0, 5), "CLS\r\n");
-}
-
 TEST_F(FullScreenBoxTest, CodesDrawTheirLowByteAndSaveAsTyped) {
   const struct {
     std::string_view typed;
@@ -148,28 +138,6 @@ TEST_F(FullScreenBoxTest, BellCodeRingsAtEveryCharacterAndDrawsNothing) {
   testing::put(shown, 13, 29, "... BACK TO VORPA MENU");
   testing::expectScreen(screen(), shown);
   EXPECT_EQ(saved(), "");
-}
-
-TEST_F(FullScreenBoxTest, RedoStartsAgainInYellowAndLeavesTheFile) {
-  writeOld("OLD\r\n");
-  host.type("219\r2\r1\r");
-  const std::vector<Next> started = runScreens(ScreenId::FullScreenBox);
-  EXPECT_EQ(started,
-            (std::vector<Next>{ScreenId::FullScreenBox, ScreenId::RedoMenu, ScreenId::FullScreenBox}));
-  Image shown = testing::suggestions();
-  testing::put(shown, 19, 1, kPrompt);
-  testing::expectScreen(screen(), shown);
-  testing::expectColours(screen(), 1, 1, 25, 80, 14, 0);
-  EXPECT_EQ(saved(), "OLD\r\n");
-}
-
-TEST_F(FullScreenBoxTest, BackToTheMainMenuLeavesTheFile) {
-  writeOld("OLD\r\n");
-  host.type("219\r3\r");
-  const std::vector<Next> started = runScreens(ScreenId::FullScreenBox);
-  ASSERT_GE(started.size(), 2U);
-  EXPECT_EQ(started[1], ScreenId::MainMenu);
-  EXPECT_EQ(saved(), "OLD\r\n");
 }
 
 }  // namespace

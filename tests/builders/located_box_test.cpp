@@ -5,6 +5,7 @@
 
 #include "builders/Builders.h"
 #include "support/Panels.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {
@@ -43,7 +44,7 @@ Image exampleBox() {
   return img;
 }
 
-class LocatedBoxTest : public testing::Harness {
+class LocatedBoxTest : public testing::ScreenHarness {
  protected:
   // As the main menu leaves them.
   void SetUp() override { con.setColor(10, 0); }
@@ -242,18 +243,6 @@ TEST_F(LocatedBoxTest, APlaceWithOneValueIsAskedAgain) {
   EXPECT_EQ(LocatedBox(con, file), ScreenId::MainMenu);
   ASSERT_FALSE(host.paused.empty());
   testing::expectScreen(host.paused[0], exampleBox());
-}
-
-TEST_F(LocatedBoxTest, RedoFromItsSaveMenuStartsTheLocatedBoxInYellow) {
-  writeOld("OLD\r\n");
-  host.type(answers(kExample) + "2\r2\r");
-  const std::vector<Next> started = runScreens(ScreenId::LocatedBox);
-  EXPECT_EQ(started, (std::vector<Next>{ScreenId::LocatedBox, ScreenId::RedoMenu, ScreenId::LocatedBox}));
-  Image shown = testing::suggestions();
-  testing::put(shown, 19, 1, "WIDTH  OF LOCATED BOX (10-70)     ? ");
-  testing::expectScreen(screen(), shown);
-  testing::expectColours(screen(), 1, 1, 25, 80, 14, 0);
-  EXPECT_EQ(saved(), "OLD\r\n");
 }
 
 }  // namespace

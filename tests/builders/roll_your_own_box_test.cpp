@@ -11,7 +11,7 @@
 
 #include "builders/Builders.h"
 #include "console/Error.h"
-#include "support/Harness.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {

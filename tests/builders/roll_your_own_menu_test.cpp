@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "builders/Builders.h"
-#include "support/Harness.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {
 
 using testing::cp;
-using testing::Harness;
+using testing::ScreenHarness;
 
 constexpr KeyEvent kAltN = KeyEvent::ext(49), kAltM = KeyEvent::ext(50), kF1 = KeyEvent::ext(59),
                    kUp = KeyEvent::ext(72), kAlt1 = KeyEvent::ext(120);
@@ -32,7 +32,7 @@ std::string times(int n, std::string_view utf8) {
   return out;
 }
 
-class RollYourOwnMenuTest : public Harness {
+class RollYourOwnMenuTest : public ScreenHarness {
  protected:
   // The menu's answer, or nothing when it was still waiting for a key.
   std::optional<Next> menu() {
@@ -126,44 +126,6 @@ TEST_F(RollYourOwnMenuTest, ReadsAScanCodeHeldBackByAnEarlierWaitKey) {
   host.press(kUp).type("5");
   ASSERT_EQ(con.waitKey(), std::string(1, '\0'));
   EXPECT_EQ(menu(), ScreenId::MainMenu);  // "H" (72) is ignored
-}
-
-TEST_F(RollYourOwnMenuTest, FromTheMainMenuInLightGreen) {
-  host.type("e");
-  EXPECT_EQ(run(ScreenId::MainMenu), ScreenId::RollYourOwnMenu);
-  EXPECT_EQ(cells(3), times(80, "╫"));
-  EXPECT_EQ(fg(3, 1), 10);
-  EXPECT_EQ(fg(7, 33), 10);
-  EXPECT_EQ(fg(5, 29), 15);
-}
-
-// Alt+N leaves the tour's first page; its scan code, "1", is still held back
-// when the menu asks for a key, and chooses the 2-character box at once.
-TEST_F(RollYourOwnMenuTest, ScanCodeLeftByTheAsciiTour) {
-  host.press(kAltN).type("mE");
-  EXPECT_EQ(run(ScreenId::AsciiTour), Next::rollYourOwn(2));
-  EXPECT_NE(row(8).find("FOR  2  C H A R A C T E R S"), std::string::npos);
-  EXPECT_EQ(row(12).substr(19, 16), "1ST CHRARACTER  ");
-}
-
-TEST_F(RollYourOwnMenuTest, FromTheRedoMenuInYellow) {
-  host.type("65\r66\r").type("2\r4\r");  // a box, then redo, roll your own
-  EXPECT_EQ(run(Next::rollYourOwn(2)), ScreenId::RollYourOwnMenu);
-  EXPECT_EQ(cells(3), times(80, "╫"));
-  EXPECT_EQ(fg(3, 1), 14);
-  EXPECT_EQ(fg(7, 33), 14);
-  EXPECT_EQ(fg(5, 29), 15);
-  EXPECT_EQ(con.screen().foreground(), 10);
-}
-
-TEST_F(RollYourOwnMenuTest, ChooseDrawSaveAndBackToTheMainMenu) {
-  host.type("1").type("243\r242\r").type("1\r");
-  EXPECT_EQ(run(ScreenId::RollYourOwnMenu), ScreenId::MainMenu);
-  EXPECT_EQ(saved(),
-            testing::basFile({"style$ = CHR$( 243 ) + CHR$( 242 ) ", "FOR roller = 1 TO 40", "PRINT style$;",
-                              "NEXT", "FOR side = 1 TO 21", "PRINT style$; SPACE$(76); style$", "NEXT",
-                              "FOR low = 1 TO 40", "PRINT style$;", "NEXT"}));
-  EXPECT_NE(row(3).find("M E N U  O P T I O N S"), std::string::npos);
 }
 
 }  // namespace

@@ -6,57 +6,22 @@
 #include <string>
 
 #include "builders/Builders.h"
-#include "support/Harness.h"
+#include "support/Panels.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {
 
 using testing::bgOf;
 using testing::fgOf;
-using testing::Harness;
+using testing::kGallery;
 using testing::RecordingHost;
 using testing::rep;
 using testing::rowText;
+using testing::ScreenHarness;
 using When = HeadlessHost::When;
 
-// An 80-column row holding the four samples at columns 6, 26, 46 and 65.
-std::string samples(std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
-  return rep(5, " ") + std::string(a) + rep(8, " ") + std::string(b) + rep(8, " ") + std::string(c) +
-         rep(7, " ") + std::string(d) + rep(4, " ");
-}
-
-const std::string kBlank = rep(80, " ");
-
-// Rows 1-25 of the gallery as first drawn.
-const std::string kGallery[25] = {
-    kBlank,
-    rep(23, " ") + "S P E C I A L  B O X  S E L E C T I O N" + rep(18, " "),
-    kBlank,
-    samples("╔══════════╗", "╓──────────╖", "╒══════════╕", "╞══════════╡"),
-    samples("║          ║", "║          ║", "│          │", "│          │"),
-    samples("║  BOX  A  ║", "║  BOX  B  ║", "│  BOX  C  │", "│  BOX  D  │"),
-    samples("║          ║", "║          ║", "│          │", "│          │"),
-    samples("╚══════════╝", "╙──────────╜", "╘══════════╛", "╞══════════╡"),
-    kBlank,
-    samples("┼┼┼┼┼┼┼┼┼┼┼┼", "═╦════════╦═", "╪╪╪╪╪╪╪╪╪╪╪╪", "╫╫╫╫╫╫╫╫╫╫╫╫"),
-    samples("┼          ┼", " ║        ║ ", "│          │", "║          ║"),
-    samples("┼  BOX  E  ┼", " ║ BOX  F ║ ", "│  BOX  G  │", "║  BOX  H  ║"),
-    samples("┼          ┼", " ║        ║ ", "│          │", "║          ║"),
-    samples("┼┼┼┼┼┼┼┼┼┼┼┼", "═╩════════╩═", "╪╪╪╪╪╪╪╪╪╪╪╪", "╫╫╫╫╫╫╫╫╫╫╫╫"),
-    kBlank,
-    samples("║║║║║║║║║║║║", "╠╣╠╣╠╣╠╣╠╣╠╣", " ╔════════╗ ", "╔╗        ╔╗"),
-    samples("║          ║", "╠╣        ╠╣", "╔╝        ╚╗", "║╚════════╝║"),
-    samples("║  BOX  I  ║", "╠╣ BOX  J ╠╣", "║  BOX  K  ║", "║  BOX  L  ║"),
-    samples("║          ║", "╠╣        ╠╣", "╚╗        ╔╝", "║╔════════╗║"),
-    samples("║║║║║║║║║║║║", "╠╣╠╣╠╣╠╣╠╣╠╣", " ╚════════╝ ", "╚╝        ╚╝"),
-    kBlank,
-    kBlank,
-    rep(9, " ") + "CHOOSE A BOX BY TYPING ITS LETTER OR 'Q' FOR VORPA MAIN MENU" + rep(11, " "),
-    kBlank,
-    kBlank,
-};
-
-class GalleryTest : public Harness {
+class GalleryTest : public ScreenHarness {
  protected:
   void SetUp() override { con.setColor(10, 0); }  // as the main menu leaves them
   Next gallery() { return SpecialBoxGallery(con); }
@@ -198,22 +163,6 @@ TEST_F(GalleryTest, LooksTheSameFromTheRedoMenuAndTheMainMenu) {
         ASSERT_EQ(a.attr, b.attr) << r << "," << col;
       }
     }
-}
-
-// The whole road back: design A, redo, special boxes again.
-TEST_F(GalleryTest, RedoChoice3AfterADesignOpensTheGallery) {
-  host.type("2\r3\r");
-  EXPECT_EQ(run(Next::special('A')), ScreenId::SpecialBoxGallery);
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), kGallery[r - 1]) << "row " << r;
-  EXPECT_EQ(bg(1, 5), 2);
-  EXPECT_EQ(bg(22, 40), 0);
-  EXPECT_EQ(fg(23, 10), 10);
-}
-
-TEST_F(GalleryTest, OptionDOfTheMainMenuOpensTheGallery) {
-  host.type("d");
-  EXPECT_EQ(run(ScreenId::MainMenu), ScreenId::SpecialBoxGallery);
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), kGallery[r - 1]) << "row " << r;
 }
 
 }  // namespace

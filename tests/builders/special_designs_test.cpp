@@ -10,14 +10,13 @@
 
 #include "builders/Builders.h"
 #include "builders/SpecialDesigns.h"
-#include "support/Harness.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {
 
-using testing::Harness;
-using testing::readFile;
 using testing::rep;
+using testing::ScreenHarness;
 
 std::string sp(int n) { return rep(n, " "); }
 
@@ -88,7 +87,7 @@ std::size_t lineCount(const std::string& file) {
   return n;
 }
 
-class DesignTest : public Harness {
+class DesignTest : public ScreenHarness {
  protected:
   void SetUp() override { con.setColor(10, 0); }  // as the gallery leaves them
 };
@@ -181,14 +180,6 @@ TEST_F(SaveFlowTest, RedoOrMainMenuWritesNothing) {
   host.type("3\r");
   EXPECT_EQ(SpecialBox(con, file, 'J'), ScreenId::MainMenu);
   EXPECT_EQ(saved(), "earlier\r\n");
-}
-
-// The whole road: main menu D, gallery L, save, back at the main menu.
-TEST_F(SaveFlowTest, FromTheMainMenuToASavedFile) {
-  host.type("dl1\r");
-  EXPECT_EQ(run(ScreenId::MainMenu), ScreenId::MainMenu);
-  EXPECT_EQ(saved(), readFile(std::filesystem::path(KELTUN_GOLDEN_DIR) / "design-l-saved.bas"));
-  EXPECT_EQ(row(5).substr(0, 3), "║");  // the main menu's frame
 }
 
 }  // namespace

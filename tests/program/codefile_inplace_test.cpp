@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "program/CodeFile.h"
-#include "support/Harness.h"
 #include "support/SaveKit.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {

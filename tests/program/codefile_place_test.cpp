@@ -20,8 +20,8 @@
 
 #include "console/Error.h"
 #include "program/CodeFile.h"
-#include "support/Harness.h"
 #include "support/SaveKit.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {

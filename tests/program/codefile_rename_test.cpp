@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -20,9 +19,8 @@
 #include "console/Error.h"
 #include "host/HeadlessHost.h"
 #include "program/CodeFile.h"
-#include "shell/Shell.h"
-#include "support/Harness.h"
 #include "support/SaveKit.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {
@@ -220,36 +218,6 @@ TEST(CodeFileKeeps, AclsAndExtendedAttributes) {
   }
 }
 
-// A small file system of our own, where the system lets us mount one.
-class Tmpfs {
- public:
-  Tmpfs(const fs::path& at, const char* options) : at_(at) {
-    fs::create_directory(at_);
-    mounted_ = ::geteuid() == 0 && ::mount("tmpfs", at_.c_str(), "tmpfs", 0, options) == 0;
-  }
-  ~Tmpfs() {
-    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  bool makeReadOnly() { return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
-
- private:
-  fs::path at_;
-  bool mounted_ = false;
-};
-
-// Writes to `p` until the file system has no room left.
-void fill(const fs::path& p) {
-  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0644);
-  ASSERT_GE(fd, 0);
-  const std::string block(512, 'f');
-  while (::write(fd, block.data(), block.size()) > 0) {
-  }
-  while (::write(fd, "f", 1) > 0) {
-  }
-  ::close(fd);
-}
-
 TEST(CodeFileErrors, FullDiskIsDiskFull) {
   TempDir top;
   const fs::path disk = top.path() / "disk";
@@ -311,37 +279,6 @@ TEST(CodeFileErrors, ShortWritesAreCarriedOn) {
   CodeFile file(temps, dir.path(), &byteByByte);
   ASSERT_EQ(save(file, {"PRINT STRING$(160, 219 )"}), 0);
   EXPECT_EQ(readFile(dir.path() / "TESTBOX.BAS"), "CLS\r\nPRINT STRING$(160, 219 )\r\n");
-}
-
-// A whole run that saves a full-screen box onto a disk that is full: the
-// report names the fault, the run ends with status 1 and the box saved
-// before is still there.
-TEST(CodeFileErrors, SavingOntoAFullDiskEndsTheRunWithItsReport) {
-  TempDir top;
-  const fs::path disk = top.path() / "disk";
-  Tmpfs tmpfs(disk, "size=64k");
-  writeBytes(disk / "TESTBOX.BAS", kOld);
-  TempFileSlot temps;
-  std::optional<CodeFile> file;
-  if (tmpfs.mounted()) {
-    fill(disk / "filler");
-    file.emplace(temps, disk);
-  } else {
-    file.emplace(temps, disk,
-                 fillingDisk(2, ENOSPC));  // CLS and the first line; the disk fills at the second
-  }
-  HeadlessHost host;
-  Console con(host);
-  host.type("b").type("219\r").type("1\r").type("q");
-  EXPECT_EQ(runProgram(con, *file), 1);
-  EXPECT_TRUE(host.scriptDone());
-  EXPECT_EQ(readFile(disk / "TESTBOX.BAS"), kOld);
-  EXPECT_FALSE(file->isOpen());
-  std::string screen;
-  for (int r = 1; r <= kRows; ++r) screen += host.row(r) + "\n";
-  EXPECT_NE(screen.find("Disk full in line 0 of module KELTUN   at address 1E5B:04D0"), std::string::npos)
-      << screen;
-  EXPECT_NE(screen.find("Hit any key to return to system"), std::string::npos) << screen;
 }
 
 }  // namespace

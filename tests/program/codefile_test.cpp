@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "console/Error.h"
-#include "support/Harness.h"
 #include "support/SaveKit.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {

@@ -11,7 +11,7 @@
 #include "host/HeadlessHost.h"
 #include "program/CodeFile.h"
 #include "program/ErrorTrap.h"
-#include "support/Harness.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {

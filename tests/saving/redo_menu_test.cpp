@@ -4,13 +4,14 @@
 
 #include "saving/Menus.h"
 #include "support/Panels.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {
 
 using testing::Image;
 
-class RedoMenuTest : public testing::Harness {
+class RedoMenuTest : public testing::ScreenHarness {
  protected:
   // A screen of ▓ in light green, then the save menu answered with 2.
   void SetUp() override {
@@ -103,29 +104,6 @@ TEST_F(RedoMenuTest, EntryWithACommaIsRedoneBelow) {
   testing::expectScreen(screen(), shown);
   testing::expectColours(screen(), 20, 1, 20, 15, 0, 6);
   testing::expectColours(screen(), 21, 1, 21, 17, 0, 6);
-}
-
-class RedoFlowTest : public testing::Harness {};
-
-TEST_F(RedoFlowTest, SaveChoiceTwoThenEachRedoChoice) {
-  const struct {
-    std::string_view typed;
-    Next next;
-  } cases[] = {
-      {"1", ScreenId::FullScreenBox},
-      {"2", ScreenId::LocatedBox},
-      {"3", ScreenId::SpecialBoxGallery},
-      {"4", ScreenId::RollYourOwnMenu},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    host.type("219\r2\r").type(c.typed).type("\r");
-    const std::vector<Next> started = runScreens(ScreenId::FullScreenBox);
-    ASSERT_GE(started.size(), 3U);
-    EXPECT_EQ(started[1], ScreenId::RedoMenu);
-    EXPECT_EQ(started[2], c.next);
-    EXPECT_EQ(saved(), "");
-  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "saving/Menus.h"
 #include "support/Panels.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun {
 namespace {
@@ -14,7 +15,7 @@ using When = HeadlessHost::When;
 
 constexpr std::string_view kOld = "OLD FILE\r\n";
 
-class SaveMenuTest : public testing::Harness {
+class SaveMenuTest : public testing::ScreenHarness {
  protected:
   // A screen full of ▓ in light green on black, as a builder leaves it.
   void SetUp() override {

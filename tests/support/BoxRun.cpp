@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "host/TempFiles.h"
 #include "support/Basic.h"
-#include "support/Harness.h"
+#include "support/ConsoleHarness.h"
 #include "support/Panels.h"
 
 namespace keltun::testing {

@@ -1,12 +1,5 @@
 #include "support/Harness.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
 namespace keltun::testing {
 
 std::vector<Next> Harness::runScreens(Next first) {
@@ -42,7 +35,5 @@ std::optional<int> Harness::runProgram() {
     return std::nullopt;
   }
 }
-
-void Harness::writeOld(std::string_view bytes) { std::ofstream(file.path(), std::ios::binary) << bytes; }
 
 }  // namespace keltun::testing

@@ -1,28 +1,20 @@
 #pragma once
-// A headless run of the program: a key script in, the screen and the saved
-// file out. Keys are scripted on `host` (type, press); a screen is read as
-// rows of glyphs or bytes and as colours (support/ConsoleHarness.h), from
-// any frame the run showed.
+// A headless run of the program through the shell's loop: a key script in,
+// the screen and the saved file out. Keys are scripted on `host` (type,
+// press); a screen is read as rows of glyphs or bytes and as colours
+// (support/ConsoleHarness.h), from any frame the run showed.
 
-#include <filesystem>
 #include <optional>
-#include <span>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "program/CodeFile.h"
+#include "program/Next.h"
 #include "shell/Shell.h"
-#include "support/ConsoleHarness.h"
+#include "support/ScreenHarness.h"
 
 namespace keltun::testing {
 
-class Harness : public ConsoleHarness {
+class Harness : public ScreenHarness {
  protected:
-  TempDir dir;
-  TempFileSlot temps;
-  CodeFile file{temps, dir.path()};
-
   // Runs screens from `first` until the script ends or the run does. Returns
   // the screen that was running when the script ran dry (or End).
   Next run(Next first);
@@ -30,9 +22,6 @@ class Harness : public ConsoleHarness {
   std::vector<Next> runScreens(Next first);
   // The whole program from the title sequence; the exit status if it ended.
   std::optional<int> runProgram();
-  std::string saved() { return readFile(file.path()); }
-  // An earlier TESTBOX.BAS.
-  void writeOld(std::string_view bytes);
 };
 
 }  // namespace keltun::testing

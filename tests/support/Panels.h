@@ -1,12 +1,14 @@
 #pragma once
 // What several screens' tests expect to see: the save and redo panels and
-// the border suggestions, as they look and where they go.
+// the border suggestions, as they look and where they go, and the special
+// box gallery.
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
-#include "support/Harness.h"
+#include "support/ConsoleHarness.h"
 
 namespace keltun::testing {
 
@@ -70,5 +72,42 @@ inline Image suggestions() {
 }
 
 inline constexpr std::string_view kPickPrompt = "PICK A NUMBER   ";
+
+// An 80-column row holding the four samples at columns 6, 26, 46 and 65.
+inline std::string samples(std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
+  return rep(5, " ") + std::string(a) + rep(8, " ") + std::string(b) + rep(8, " ") + std::string(c) +
+         rep(7, " ") + std::string(d) + rep(4, " ");
+}
+
+inline const std::string kBlank = rep(80, " ");
+
+// Rows 1-25 of the special box gallery as first drawn, as UTF-8.
+inline const std::array<std::string, 25> kGallery = {
+    kBlank,
+    rep(23, " ") + "S P E C I A L  B O X  S E L E C T I O N" + rep(18, " "),
+    kBlank,
+    samples("╔══════════╗", "╓──────────╖", "╒══════════╕", "╞══════════╡"),
+    samples("║          ║", "║          ║", "│          │", "│          │"),
+    samples("║  BOX  A  ║", "║  BOX  B  ║", "│  BOX  C  │", "│  BOX  D  │"),
+    samples("║          ║", "║          ║", "│          │", "│          │"),
+    samples("╚══════════╝", "╙──────────╜", "╘══════════╛", "╞══════════╡"),
+    kBlank,
+    samples("┼┼┼┼┼┼┼┼┼┼┼┼", "═╦════════╦═", "╪╪╪╪╪╪╪╪╪╪╪╪", "╫╫╫╫╫╫╫╫╫╫╫╫"),
+    samples("┼          ┼", " ║        ║ ", "│          │", "║          ║"),
+    samples("┼  BOX  E  ┼", " ║ BOX  F ║ ", "│  BOX  G  │", "║  BOX  H  ║"),
+    samples("┼          ┼", " ║        ║ ", "│          │", "║          ║"),
+    samples("┼┼┼┼┼┼┼┼┼┼┼┼", "═╩════════╩═", "╪╪╪╪╪╪╪╪╪╪╪╪", "╫╫╫╫╫╫╫╫╫╫╫╫"),
+    kBlank,
+    samples("║║║║║║║║║║║║", "╠╣╠╣╠╣╠╣╠╣╠╣", " ╔════════╗ ", "╔╗        ╔╗"),
+    samples("║          ║", "╠╣        ╠╣", "╔╝        ╚╗", "║╚════════╝║"),
+    samples("║  BOX  I  ║", "╠╣ BOX  J ╠╣", "║  BOX  K  ║", "║  BOX  L  ║"),
+    samples("║          ║", "╠╣        ╠╣", "╚╗        ╔╝", "║╔════════╗║"),
+    samples("║║║║║║║║║║║║", "╠╣╠╣╠╣╠╣╠╣╠╣", " ╚════════╝ ", "╚╝        ╚╝"),
+    kBlank,
+    kBlank,
+    rep(9, " ") + "CHOOSE A BOX BY TYPING ITS LETTER OR 'Q' FOR VORPA MAIN MENU" + rep(11, " "),
+    kBlank,
+    kBlank,
+};
 
 }  // namespace keltun::testing

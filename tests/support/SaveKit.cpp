@@ -1,7 +1,9 @@
 #include "support/SaveKit.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -20,6 +22,30 @@ using kit::TempDir;
 void writeBytes(const fs::path& p, std::string_view bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+Tmpfs::Tmpfs(const fs::path& at, const char* options) : at_(at) {
+  fs::create_directory(at_);
+  mounted_ = ::geteuid() == 0 && ::mount("tmpfs", at_.c_str(), "tmpfs", 0, options) == 0;
+}
+
+Tmpfs::~Tmpfs() {
+  if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+}
+
+bool Tmpfs::makeReadOnly() {
+  return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+void fill(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string block(512, 'f');
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  while (::write(fd, "f", 1) > 0) {
+  }
+  ::close(fd);
 }
 
 Names names(const fs::path& dir) {

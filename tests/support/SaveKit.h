@@ -1,5 +1,6 @@
 #pragma once
-// What the save's tests share: a whole save in one call, a disk that fills,
+// What the save's tests share: a whole save in one call, a disk that fills
+// (by the write seam or a small tmpfs),
 // runs in a child process or as an ordinary user, the names a directory
 // holds, ACLs as the kernel stores them, and a table runner for what stands
 // at TESTBOX.BAS.
@@ -64,6 +65,24 @@ struct AclEntry {
 };
 std::string aclBytes(std::initializer_list<AclEntry> entries);
 std::optional<std::string> attribute(const fs::path& p, const char* name);
+
+// A small file system of our own, where the system lets us mount one.
+class Tmpfs {
+ public:
+  Tmpfs(const fs::path& at, const char* options);
+  ~Tmpfs();
+  Tmpfs(const Tmpfs&) = delete;
+  Tmpfs& operator=(const Tmpfs&) = delete;
+  bool mounted() const { return mounted_; }
+  bool makeReadOnly();
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+// Writes to `p` until the file system has no room left.
+void fill(const fs::path& p);
 
 // A save into a directory of its own.
 class CodeFileTest : public ::testing::Test {
