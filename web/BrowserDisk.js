@@ -19,6 +19,10 @@ var KeltunDisk = {
     // close of a descriptor that wrote it.
     changed: null,
 
+    // A 64-bit offset passed as two 32-bit halves.
+    offset: function(low, high) {
+      return high * 4294967296 + (low >>> 0);
+    },
     name: function(path) {
       var name = path.replace(/^(\.?\/)+/, '');
       if (name === '.' || name === '') return '';
@@ -182,7 +186,7 @@ var KeltunDisk = {
   __syscall_ftruncate64: function(fd, low, high) {
     var f = KELTUN_DISK.writable(fd);
     if (typeof f === 'number') return f === -{{{ cDefine('EBADF') }}} ? -{{{ cDefine('EINVAL') }}} : f;
-    var size = high * 4294967296 + (low >>> 0);
+    var size = KELTUN_DISK.offset(low, high);
     if (size < 0) return -{{{ cDefine('EINVAL') }}};
     if (size > f.size) KELTUN_DISK.write(f, size, []);
     f.size = size;
@@ -234,7 +238,7 @@ var KeltunDisk = {
     var f = KELTUN_DISK.writable(fd);
     if (typeof f === 'number') return -f;
     var bytes = KELTUN_DISK.gather(iov, iovcnt);
-    KELTUN_DISK.write(f, offset_high * 4294967296 + (offset_low >>> 0), bytes);
+    KELTUN_DISK.write(f, KELTUN_DISK.offset(offset_low, offset_high), bytes);
     {{{ makeSetValue('pnum', 0, 'bytes.length', 'i32') }}};
     return 0;
   },
@@ -245,7 +249,7 @@ var KeltunDisk = {
     if (d.name === null) return {{{ cDefine('EISDIR') }}};
     if ((d.flags & {{{ cDefine('O_ACCMODE') }}}) === {{{ cDefine('O_WRONLY') }}}) return {{{ cDefine('EBADF') }}};
     var f = KELTUN_DISK.files[d.name];
-    var at = offset_high * 4294967296 + (offset_low >>> 0);
+    var at = KELTUN_DISK.offset(offset_low, offset_high);
     var got = 0;
     for (var i = 0; i < iovcnt && f; i++) {
       var ptr = {{{ makeGetValue('iov', C_STRUCTS.iovec.iov_base, 'i32') }}};
@@ -264,7 +268,7 @@ var KeltunDisk = {
   fd_seek: function(fd, offset_low, offset_high, whence, newOffset) {
     var d = KELTUN_DISK.fds[fd];
     if (!d) return {{{ cDefine('EBADF') }}};
-    var offset = offset_high * 4294967296 + (offset_low >>> 0);
+    var offset = KELTUN_DISK.offset(offset_low, offset_high);
     var f = d.name === null ? null : KELTUN_DISK.files[d.name];
     var base = whence === {{{ cDefine('SEEK_SET') }}} ? 0 : whence === {{{ cDefine('SEEK_CUR') }}} ? d.pos : f ? f.size : 0;
     if (base + offset < 0) return {{{ cDefine('EINVAL') }}};

@@ -39,7 +39,7 @@ namespace save {
 int closeFd(int f) { return ::close(f) == 0 || errno == EINTR ? 0 : errno; }
 
 // One write(2), or pwrite(2) at `at` when that is not negative, within the
-// room the disk gives.
+// room the disk gives; an interrupted call is repeated, the room asked once.
 ssize_t writeOnce(int fd, const CodeFile::Disk& disk, std::string_view bytes, off_t at) {
   std::size_t size = bytes.size();
   if (disk) {
@@ -50,7 +50,7 @@ ssize_t writeOnce(int fd, const CodeFile::Disk& disk, std::string_view bytes, of
     }
     size = std::min(size, room.bytes);
   }
-  return at < 0 ? ::write(fd, bytes.data(), size) : ::pwrite(fd, bytes.data(), size, at);
+  return retried([&] { return at < 0 ? ::write(fd, bytes.data(), size) : ::pwrite(fd, bytes.data(), size, at); });
 }
 
 }  // namespace save
@@ -98,7 +98,6 @@ struct CodeFile::Impl {
   int put(std::string_view bytes) {
     while (!bytes.empty()) {
       const ssize_t n = writeOnce(fd, disk, bytes, -1);
-      if (n < 0 && errno == EINTR) continue;
       if (n < 0) return errno;
       if (n == 0) return EIO;
       bytes.remove_prefix(static_cast<std::size_t>(n));

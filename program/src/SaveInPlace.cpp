@@ -69,7 +69,6 @@ class Rewrite {
     while (at < end) {
       const ssize_t n =
           writeOnce(fd_, disk_, from.substr(at, end - at), mending ? static_cast<off_t>(at) : off_t{-1});
-      if (n < 0 && errno == EINTR) continue;
       if (n < 0) return errno;
       if (n == 0) return EIO;
       const std::size_t done = std::min(static_cast<std::size_t>(n), end - at);
@@ -158,8 +157,8 @@ int readFront(int fd, std::uint64_t size, std::string& out) {
   out.resize(static_cast<std::size_t>(size));
   std::size_t have = 0;
   while (have < out.size()) {
-    const ssize_t n = ::pread(fd, out.data() + have, out.size() - have, static_cast<off_t>(have));
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n =
+        retried([&] { return ::pread(fd, out.data() + have, out.size() - have, static_cast<off_t>(have)); });
     if (n < 0) return errno;
     if (n == 0) break;
     have += static_cast<std::size_t>(n);

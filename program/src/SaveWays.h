@@ -62,7 +62,7 @@ class SignalsHeld {
 };
 
 // One write(2), or pwrite(2) at `at` when that is not negative, within the
-// room the disk gives.
+// room the disk gives; an interrupted call is repeated, the room asked once.
 ssize_t writeOnce(int fd, const CodeFile::Disk& disk, std::string_view bytes, off_t at);
 
 // What the save will write to.

@@ -217,7 +217,6 @@ export function makeTouch(parts, hooks) {
   } else window.addEventListener('resize', fitViewport);
   field.addEventListener('focus', fitViewport);
   field.addEventListener('blur', fitViewport);
-  arrange();
 
   return { activate, isActive: () => active, focus: () => field.focus({ preventScroll: true }) };
 }
