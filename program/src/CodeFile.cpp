@@ -50,7 +50,8 @@ ssize_t writeOnce(int fd, const CodeFile::Disk& disk, std::string_view bytes, of
     }
     size = std::min(size, room.bytes);
   }
-  return retried([&] { return at < 0 ? ::write(fd, bytes.data(), size) : ::pwrite(fd, bytes.data(), size, at); });
+  return retried(
+      [&] { return at < 0 ? ::write(fd, bytes.data(), size) : ::pwrite(fd, bytes.data(), size, at); });
 }
 
 }  // namespace save
